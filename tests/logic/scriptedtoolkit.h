@@ -1,0 +1,197 @@
+#pragma once
+
+// A stand-in for the windowing toolkit that drives Kalvorin without a window:
+// 24 tiny distinct pictures for the frame holders, a script of input events
+// for each event pump, and a record of every call the window makes.
+// Needs a QGuiApplication for the pictures.
+
+#include "kalvorin.h"
+#include "toolkit.h"
+
+#include <QColor>
+#include <QPixmap>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <vector>
+
+class ScriptedToolkit : public Toolkit
+{
+public:
+    // Thrown by end(), by runtimeError() and when the script is over: the
+    // ways out of Kalvorin::activate().
+    struct Ended
+    {
+    };
+    struct RuntimeError
+    {
+        QString what;
+    };
+    struct ScriptDone
+    {
+    };
+
+    enum class Outcome { Ended, RuntimeError, ScriptDone };
+
+    enum class Call { Picture, SetPicture, Pump, Clear, End };
+    struct Record
+    {
+        Call call;
+        int holder = 0; // Picture, SetPicture: holder 1-24, 0 for another picture
+        int pump = 0; // Pump: its number, from 1
+        std::uint64_t passes = 0; // Pump: counting passes of the FrameDelay that pumps
+    };
+
+    // The fill pumps 23 times; the loop pumps once per pass, in FrameDelay.
+    static constexpr int FillPumps = 23;
+    static constexpr int afterPass(int pass) { return FillPumps + pass; }
+
+    ScriptedToolkit()
+    {
+        for (int holder = 1; holder <= 24; ++holder) {
+            QPixmap frame(1, 1);
+            frame.fill(QColor(holder * 10, 0, 255 - holder * 10));
+            holders.push_back(frame);
+        }
+    }
+
+    // The window whose handlers the script calls, and whose count the record
+    // of each pump keeps.
+    Kalvorin *window = nullptr;
+
+    // The call after the last pump or the last show is recorded, then throws
+    // ScriptDone. 0 is no limit.
+    int lastPump = 0;
+    int lastShow = 0;
+
+    bool setPictureSucceeds = true;
+    bool clearSucceeds = true;
+
+    // Runs action inside event pump number `pump`, after the ones given before.
+    void at(int pump, std::function<void()> action) { script[pump].push_back(std::move(action)); }
+
+    void key(int pump, qint16 code)
+    {
+        at(pump, [this, code] {
+            qint16 keyAscii = code;
+            window->picture1KeyPress(keyAscii);
+        });
+    }
+    void move(int pump, float x, float y)
+    {
+        at(pump, [this, x, y] {
+            float mx = x;
+            float my = y;
+            window->picture1MouseMove(0, 0, mx, my);
+        });
+    }
+    void click(int pump)
+    {
+        at(pump, [this] { window->picture1Click(); });
+    }
+    void doubleClick(int pump)
+    {
+        at(pump, [this] { window->picture1DblClick(); });
+    }
+
+    Outcome run()
+    {
+        try {
+            window->activate();
+        } catch (const Ended &) {
+            return Outcome::Ended;
+        } catch (const RuntimeError &e) {
+            error = e.what;
+            return Outcome::RuntimeError;
+        } catch (const ScriptDone &) {
+            return Outcome::ScriptDone;
+        }
+    }
+
+    const QPixmap &holderPicture(int holder) const { return holders.at(holder - 1); }
+    int holderOf(const QPixmap &picture) const
+    {
+        for (int holder = 1; holder <= 24; ++holder) {
+            if (holders[holder - 1].cacheKey() == picture.cacheKey())
+                return holder;
+        }
+        return 0;
+    }
+
+    // The frame-table entries (holder - 1) that the loop showed, pass by pass:
+    // every show after the fill's first.
+    std::vector<int> loopViews() const
+    {
+        std::vector<int> views;
+        bool first = true;
+        for (const Record &r : log) {
+            if (r.call != Call::SetPicture)
+                continue;
+            if (!first)
+                views.push_back(r.holder - 1);
+            first = false;
+        }
+        return views;
+    }
+
+    const Record *pumpRecord(int pump) const
+    {
+        for (const Record &r : log) {
+            if (r.call == Call::Pump && r.pump == pump)
+                return &r;
+        }
+        return nullptr;
+    }
+
+    mutable std::vector<Record> log;
+    QString error;
+    int pumps = 0;
+    int shows = 0;
+
+    QPixmap picture(int holder) const override
+    {
+        log.push_back({ Call::Picture, holder });
+        return holder >= 1 && holder <= 24 ? holders[holder - 1] : QPixmap();
+    }
+
+    bool setPicture(const QPixmap &picture) override
+    {
+        log.push_back({ Call::SetPicture, holderOf(picture) });
+        if (++shows > lastShow && lastShow > 0)
+            throw ScriptDone {};
+        return setPictureSucceeds;
+    }
+
+    void pumpEvents() override
+    {
+        ++pumps;
+        log.push_back({ Call::Pump, 0, pumps, window ? window->lastCountingPasses() : 0 });
+        if (lastPump > 0 && pumps > lastPump)
+            throw ScriptDone {};
+        const auto actions = script.find(pumps);
+        if (actions != script.end()) {
+            for (const auto &action : actions->second)
+                action();
+        }
+    }
+
+    bool clear() override
+    {
+        log.push_back({ Call::Clear });
+        return clearSucceeds;
+    }
+
+    [[noreturn]] void end() override
+    {
+        log.push_back({ Call::End });
+        throw Ended {};
+    }
+
+    [[noreturn]] void runtimeError(const QString &what) override { throw RuntimeError { what }; }
+
+private:
+    std::vector<QPixmap> holders;
+    std::map<int, std::vector<std::function<void()>>> script;
+};

@@ -1,0 +1,114 @@
+#include "window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QScreen>
+
+#include <cstdio>
+#include <cstdlib>
+
+Window::Window(QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+{
+    ui.setupUi(this);
+    holders = {ui.Image1,  ui.Image2,  ui.Image3,  ui.Image4,  ui.Image5,  ui.Image6,
+               ui.Image7,  ui.Image8,  ui.Image9,  ui.Image10, ui.Image11, ui.Image12,
+               ui.Image13, ui.Image14, ui.Image15, ui.Image16, ui.Image17, ui.Image18,
+               ui.Image19, ui.Image20, ui.Image21, ui.Image22, ui.Image23, ui.Image24};
+    ui.Picture1->setFocus();
+    // Queued, so that the turntable, which never returns, runs from the event
+    // loop and not from inside the delivery of the activation.
+    connect(this, &Window::activated, this, [this] { kalvorin.activate(); }, Qt::QueuedConnection);
+}
+
+void Window::start()
+{
+    centre();
+    show();
+    activateWindow();
+}
+
+QPixmap Window::picture(int holder) const
+{
+    if (holder < 1 || holder > int(holders.size()))
+        return {};
+    return holders[std::size_t(holder - 1)]->picture();
+}
+
+bool Window::setPicture(const QPixmap &picture)
+{
+    if (picture.isNull())
+        return false;
+    ui.Picture1->setPicture(picture);
+    return true;
+}
+
+void Window::pumpEvents()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+bool Window::clear()
+{
+    // Picture1 covers all of the window; the window draws nothing of its own
+    // that would need wiping.
+    return true;
+}
+
+void Window::end()
+{
+    std::fflush(nullptr);
+    std::_Exit(EXIT_SUCCESS);
+}
+
+void Window::runtimeError(const QString &what)
+{
+    std::fprintf(stderr, "kalvorin: run-time error: %s\n", qPrintable(what));
+    std::fflush(nullptr);
+    std::_Exit(EXIT_FAILURE);
+}
+
+bool Window::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate && !wasActivated) {
+        wasActivated = true;
+        centre(); // the window manager's frame is known by now
+        emit activated();
+    }
+    return QWidget::event(event);
+}
+
+// Closing the window from outside (the window manager's close request) ends
+// the program, as Escape does; otherwise the turntable would spin on with no
+// window.
+void Window::closeEvent(QCloseEvent *)
+{
+    end();
+}
+
+void Window::centre()
+{
+    QRect frame = frameGeometry();
+    frame.moveCenter(screen()->availableGeometry().center());
+    move(frame.topLeft());
+}
+
+void Window::picture1Click()
+{
+    kalvorin.picture1Click();
+}
+
+void Window::picture1DblClick()
+{
+    kalvorin.picture1DblClick();
+}
+
+void Window::picture1KeyPress(qint16 &keyAscii)
+{
+    kalvorin.picture1KeyPress(keyAscii);
+}
+
+void Window::picture1MouseMove(int button, int shift, float &x, float &y)
+{
+    kalvorin.picture1MouseMove(button, shift, x, y);
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "kalvorin.h"
+#include "toolkit.h"
+#include "ui_kalvorin.h"
+
+#include <QWidget>
+
+#include <array>
+
+// The turntable's window on Qt: builds itself from its form, provides the
+// toolkit services that the turntable calls on, and hands Picture1's events
+// to the turntable's handlers.
+class Window : public QWidget, public Toolkit
+{
+    Q_OBJECT
+
+public:
+    explicit Window(QWidget *parent = nullptr);
+
+    // Shows the window centred on the screen and asks for it to be activated;
+    // the first activation starts the turntable.
+    void start();
+
+    const Kalvorin &turntable() const { return kalvorin; }
+    PictureBox *picture1() const { return ui.Picture1; }
+
+    QPixmap picture(int holder) const override;
+    bool setPicture(const QPixmap &picture) override;
+    void pumpEvents() override;
+    bool clear() override;
+    [[noreturn]] void end() override;
+    [[noreturn]] void runtimeError(const QString &what) override;
+
+signals:
+    // The window has become the active window for the first time.
+    void activated();
+
+protected:
+    bool event(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private slots:
+    void picture1Click();
+    void picture1DblClick();
+    void picture1KeyPress(qint16 &keyAscii);
+    void picture1MouseMove(int button, int shift, float &x, float &y);
+
+private:
+    void centre();
+
+    Ui::Kalvorin ui;
+    std::array<FrameHolder *, 24> holders{};
+    Kalvorin kalvorin{*this};
+    bool wasActivated = false;
+};
