@@ -90,7 +90,9 @@ void Kalvorin::play()
         const qint32 index = l.toInt32();
         if (index < 0 || index > 23)
             toolkit.runtimeError(QStringLiteral("Subscript out of range: %1").arg(index));
-        if (!toolkit.setPicture(frames[index]))
+        // runtimeError() does not return, so index is within the table here.
+        // cppcheck-suppress negativeContainerIndex
+        if (!toolkit.setPicture(frames[std::size_t(index)]))
             toolkit.runtimeError(QStringLiteral("Picture1: the picture cannot be shown"));
         FrameDelay();
     }

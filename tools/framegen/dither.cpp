@@ -26,7 +26,7 @@ int ditherLevel(int value, int rank, std::span<const int> levels)
     // dithered. The test below is (above - gap / 5) / (gap * 3 / 5) >
     // (rank + 1/2) / ranks, in integers.
     const std::int64_t above = value - levels[low] * one;
-    const std::int64_t gap = (levels[low + 1] - levels[low]) * one;
+    const std::int64_t gap = std::int64_t(levels[low + 1] - levels[low]) * one;
     constexpr int ranks = blueNoiseSize * blueNoiseSize;
     return (5 * above - gap) * 2 * ranks > (2 * std::int64_t(rank) + 1) * 3 * gap ? low + 1 : low;
 }
