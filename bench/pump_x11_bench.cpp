@@ -65,9 +65,11 @@ int main(int argc, char *argv[])
     label.setAlignment(Qt::AlignLeft | Qt::AlignTop);
     std::array<QPixmap, 24> ready;
     for (int number = 1; number <= 24; ++number) {
-        const QString file = QDir(QStringLiteral(KALVORIN_FRAMES_DIR))
-                                 .filePath(QStringLiteral("frame%1.bmp").arg(number, 2, 10, QLatin1Char('0')));
-        ready[std::size_t(number - 1)] = QPixmap::fromImage(QImage(file).convertToFormat(QImage::Format_RGB32));
+        const QString file
+            = QDir(QStringLiteral(KALVORIN_FRAMES_DIR))
+                  .filePath(QStringLiteral("frame%1.bmp").arg(number, 2, 10, QLatin1Char('0')));
+        ready[std::size_t(number - 1)]
+            = QPixmap::fromImage(QImage(file).convertToFormat(QImage::Format_RGB32));
     }
 
     std::vector<double> windowRates, bareRates;
@@ -86,12 +88,12 @@ int main(int argc, char *argv[])
         }));
         window.hide();
         std::printf("round %d: window %.0f passes/s, bare loop %.0f passes/s\n", round + 1,
-                    windowRates.back(), bareRates.back());
+            windowRates.back(), bareRates.back());
     }
     const double ratio = median(windowRates) / median(bareRates);
     std::printf("\nmedian of %d rounds of %lld ms   window  bare loop  ratio  goal\n", rounds,
-                static_cast<long long>(roundMs));
+        static_cast<long long>(roundMs));
     std::printf("set picture + event pump (passes/s) %8.0f  %9.0f  %5.2f  >= 0.90\n",
-                median(windowRates), median(bareRates), ratio);
+        median(windowRates), median(bareRates), ratio);
     return 0;
 }

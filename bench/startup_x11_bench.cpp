@@ -39,13 +39,14 @@ Run measure(const XSession &session, const FrameSet &frames, const std::string &
             throw std::runtime_error(program + " showed no frame within 30 s");
         if (!window)
             window = session.waitForClientWindow(process->pid(), 0ms);
-        if (window && frames.identify(session.grabClient(window, FrameSet::Width, FrameSet::Height)))
+        if (window
+            && frames.identify(session.grabClient(window, FrameSet::Width, FrameSet::Height)))
             break;
         std::this_thread::sleep_for(1ms);
     }
     run.firstViewMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 
-    if (!session.waitForActive(window, 10s) || session.xdotool({"key", "Escape"}) != 0)
+    if (!session.waitForActive(window, 10s) || session.xdotool({ "key", "Escape" }) != 0)
         throw std::runtime_error(program + ": cannot send Escape");
     const std::optional<int> status = process->waitForExit(30s);
     if (!status || !WIFEXITED(*status) || WEXITSTATUS(*status) != 0)
@@ -54,8 +55,7 @@ Run measure(const XSession &session, const FrameSet &frames, const std::string &
     return run;
 }
 
-template<typename T>
-T median(std::vector<T> values)
+template<typename T> T median(std::vector<T> values)
 {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
@@ -79,7 +79,7 @@ int main(int argc, char *argv[])
             const Run kalvorin = measure(session, frames, KALVORIN_PROGRAM);
             const Run minimal = measure(session, frames, MINIMAL_PROGRAM);
             std::printf("run %d: kalvorin %.1f ms %ld KiB, minimal %.1f ms %ld KiB\n", i + 1,
-                        kalvorin.firstViewMs, kalvorin.peakKiB, minimal.firstViewMs, minimal.peakKiB);
+                kalvorin.firstViewMs, kalvorin.peakKiB, minimal.firstViewMs, minimal.peakKiB);
             kalvorinMs.push_back(kalvorin.firstViewMs);
             minimalMs.push_back(minimal.firstViewMs);
             kalvorinKiB.push_back(kalvorin.peakKiB);
@@ -89,9 +89,9 @@ int main(int argc, char *argv[])
         const double memoryRatio = double(median(kalvorinKiB)) / double(median(minimalKiB));
         std::printf("\nmedian of %d runs          kalvorin    minimal   ratio   goal\n", runs);
         std::printf("first view on screen (ms) %9.1f  %9.1f  %6.2f  <= 1.30\n", median(kalvorinMs),
-                    median(minimalMs), timeRatio);
+            median(minimalMs), timeRatio);
         std::printf("peak memory (KiB)         %9ld  %9ld  %6.2f  <= 1.50\n", median(kalvorinKiB),
-                    median(minimalKiB), memoryRatio);
+            median(minimalKiB), memoryRatio);
     } catch (const std::exception &error) {
         std::fprintf(stderr, "startup_x11_bench: %s\n", error.what());
         return 1;

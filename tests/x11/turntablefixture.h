@@ -1,0 +1,62 @@
+#pragma once
+
+#include "frameset.h"
+#include "xsession.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+// The built program in its own X server, driven with real input through
+// xdotool and watched through screenshots of its window. Waits poll the
+// screen with generous limits; nothing hangs on a program that misbehaves.
+class TurntableTest : public ::testing::Test
+{
+public:
+    enum class Pointer { Away, OverWindow };
+
+    static const FrameSet &frames();
+
+    // Starts the program with the pointer resting away from its window or
+    // where the window will appear, and waits until the window is active and
+    // shows a view. Use with ASSERT_NO_FATAL_FAILURE.
+    void launch(Pointer pointer = Pointer::Away);
+
+    // The frame on show now (1 to 24), or 0 if the window shows none.
+    int view() const;
+
+    // Waits until one view stays on show for several passes of the loop and
+    // returns it; 0 if the view never settles.
+    int settle();
+    // Waits for expected to appear and then settles; returns the settled view.
+    int settleOn(int expected);
+    // True if no other view appears for the given time.
+    bool holdsStill(int expected, std::chrono::milliseconds time);
+    // True once the view has moved several times in a row by a small step in
+    // direction (+1 forwards, -1 backwards). seenViews tells what it saw.
+    bool waitForRun(int direction);
+    // True once the view has changed several times, at whatever speed.
+    bool waitForChanges();
+
+    void press(const std::string &keysym);
+    void click();
+    void doubleClick();
+    void movePointerBy(int dx, int dy);
+
+    std::optional<int> waitForExit();
+
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+public:
+    std::unique_ptr<XSession> session;
+    std::unique_ptr<ChildProcess> program;
+    XSession::WindowId window = 0;
+    std::string seenViews;
+    std::vector<int> startViews; // the views seen first, in order
+    std::chrono::milliseconds viewTime { 100 }; // time per view of the start run
+};

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "childprocess.h"
+
+#include <QImage>
+#include <QRect>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct _XDisplay;
+
+// An X server with a window manager for driving a program from outside, as a
+// person would: either a private Xvfb with openbox started here (and stopped
+// by the destructor), or the display that DISPLAY names. Xlib stays inside
+// the .cpp, away from the Qt and test headers.
+class XSession
+{
+public:
+    using WindowId = unsigned long;
+
+    enum class Server { Private, FromEnvironment };
+
+    struct SizeHints
+    {
+        long flags = 0;
+        int minWidth = 0, minHeight = 0;
+        int maxWidth = 0, maxHeight = 0;
+    };
+
+    struct MotifHints
+    {
+        unsigned long flags = 0, functions = 0, decorations = 0;
+    };
+
+    // Throws std::runtime_error when the server or the window manager does not
+    // come up within a generous time.
+    explicit XSession(Server server = Server::Private);
+    ~XSession();
+
+    XSession(const XSession &) = delete;
+    XSession &operator=(const XSession &) = delete;
+
+    std::string displayName() const { return m_displayName; }
+    QSize screenSize() const;
+
+    // Starts a program on this display (with the xcb platform, whatever the
+    // caller's environment says).
+    std::unique_ptr<ChildProcess> launch(
+        const std::string &program, const std::vector<std::string> &arguments = {}) const;
+
+    // Runs xdotool on this display and returns its exit status.
+    int xdotool(const std::vector<std::string> &arguments) const;
+
+    // The managed top-level window of process pid, once the window manager
+    // lists it; 0 after timeout.
+    WindowId waitForClientWindow(pid_t pid, std::chrono::milliseconds timeout) const;
+    WindowId activeWindow() const;
+    bool waitForActive(WindowId window, std::chrono::milliseconds timeout) const;
+
+    // The window's client area in root coordinates; empty if it is gone.
+    QRect clientRect(WindowId window) const;
+    // _NET_FRAME_EXTENTS: left, right, top, bottom; empty if not set.
+    std::vector<long> frameExtents(WindowId window) const;
+    std::string title(WindowId window) const; // _NET_WM_NAME (UTF-8)
+    std::string wmName(WindowId window) const; // WM_NAME
+    std::optional<SizeHints> normalHints(WindowId window) const;
+    std::optional<MotifHints> motifHints(WindowId window) const;
+
+    // What the screen shows in rect (root coordinates), as RGB32.
+    QImage grab(const QRect &rect) const;
+    // The top-left width x height of the window's client area as on screen.
+    QImage grabClient(WindowId window, int width, int height) const;
+
+    // The window manager's close request, as a task bar or wmctrl -c sends it.
+    void requestClose(WindowId window) const;
+    void warpPointer(int x, int y) const;
+
+private:
+    void startServer();
+    void startWindowManager();
+    bool windowManagerReady() const;
+    std::vector<std::string> environment() const;
+
+    _XDisplay *m_display = nullptr;
+    std::string m_displayName;
+    std::unique_ptr<ChildProcess> m_server;
+    std::unique_ptr<ChildProcess> m_windowManager;
+};
