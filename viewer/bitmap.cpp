@@ -1,5 +1,7 @@
 #include "bitmap.h"
 
+#include "framememory.h"
+
 #include <QtEndian>
 
 #include <algorithm>
@@ -57,7 +59,7 @@ QImage decodeFrame(QByteArrayView file)
     const auto *in = reinterpret_cast<const uchar *>(file.data());
     qsizetype pos = pixelOffset;
 
-    QImage image(width, height, QImage::Format_RGB32);
+    QImage image = frameImage(width, height);
     if (image.isNull())
         return {};
     uchar *const bits = image.bits();

@@ -2,6 +2,7 @@
 
 #include "codepage.h"
 
+#include <QEnterEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -29,7 +30,8 @@ int shiftState(Qt::KeyboardModifiers modifiers)
 void PictureBox::setPicture(const QPixmap &picture)
 {
     m_picture = picture;
-    update(m_picture.rect());
+    // At once: the caller may count for a while before it lets Qt paint.
+    repaint(m_picture.rect());
 }
 
 QPointF PictureBox::toUserScale(QPointF position) const
@@ -85,8 +87,19 @@ void PictureBox::mouseReleaseEvent(QMouseEvent *event)
         emit click();
 }
 
+void PictureBox::enterEvent(QEnterEvent *event)
+{
+    m_pointer = event->globalPosition();
+    QWidget::enterEvent(event);
+}
+
 void PictureBox::mouseMoveEvent(QMouseEvent *event)
 {
+    // Qt reports a movement of its own when it learns where a resting pointer
+    // is, with a button press for one. Only a pointer that moved counts.
+    if (event->globalPosition() == m_pointer)
+        return;
+    m_pointer = event->globalPosition();
     const QPointF position = toUserScale(event->position());
     float x = float(position.x());
     float y = float(position.y());

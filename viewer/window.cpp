@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QScreen>
+#include <QWindow>
 
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +25,8 @@ Window::Window(QWidget *parent)
 void Window::start()
 {
     centre();
+    create();
+    windowHandle()->installEventFilter(this);
     show();
     activateWindow();
 }
@@ -70,12 +73,29 @@ void Window::runtimeError(const QString &what)
 
 bool Window::event(QEvent *event)
 {
-    if (event->type() == QEvent::WindowActivate && !wasActivated) {
-        wasActivated = true;
-        centre(); // the window manager's frame is known by now
-        emit activated();
+    if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate) {
+        active = event->type() == QEvent::WindowActivate;
+        activateOnce();
     }
     return QWidget::event(event);
+}
+
+// Activation can come before the window is on screen, and what the turntable
+// shows first must reach the screen: it starts on whichever comes last.
+bool Window::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == windowHandle() && event->type() == QEvent::Expose)
+        activateOnce();
+    return QWidget::eventFilter(watched, event);
+}
+
+void Window::activateOnce()
+{
+    if (wasActivated || !active || !windowHandle()->isExposed())
+        return;
+    wasActivated = true;
+    centre(); // the window manager's frame is known by now
+    emit activated();
 }
 
 // Closing the window from outside (the window manager's close request) ends

@@ -18,8 +18,8 @@ class Window : public QWidget, public Toolkit
 public:
     explicit Window(QWidget *parent = nullptr);
 
-    // Shows the window centred on the screen and asks for it to be activated;
-    // the first activation starts the turntable.
+    // Shows the window centred on the screen and asks for it to be activated.
+    // Once it is both active and on screen, the turntable starts.
     void start();
 
     const Kalvorin &turntable() const { return kalvorin; }
@@ -33,11 +33,12 @@ public:
     [[noreturn]] void runtimeError(const QString &what) override;
 
 signals:
-    // The window has become the active window for the first time.
+    // The window is active and on screen for the first time.
     void activated();
 
 protected:
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private slots:
@@ -48,9 +49,11 @@ private slots:
 
 private:
     void centre();
+    void activateOnce();
 
     Ui::Kalvorin ui;
     std::array<FrameHolder *, 24> holders{};
     Kalvorin kalvorin{*this};
+    bool active = false;
     bool wasActivated = false;
 };

@@ -21,6 +21,7 @@ private slots:
     void userScale_data();
     void userScale();
     void movementsReportButtonsAndShift();
+    void aPointerAtRestDoesNotMove();
 
 private:
     PictureBox *box = nullptr;
@@ -176,6 +177,25 @@ void tst_PictureBox::movementsReportButtonsAndShift()
     QCOMPARE(moves.size(), 2);
     QCOMPARE(moves[1][0], 3.0f);
     QCOMPARE(moves[1][1], 5.0f);
+}
+
+// Qt sends a move of its own where a resting pointer is, for instance with
+// the first press after the window appeared under it; that is no movement.
+void tst_PictureBox::aPointerAtRestDoesNotMove()
+{
+    const QPointF local(120, 80);
+    const QPointF global = box->mapToGlobal(local);
+    QEnterEvent enter(local, local, global);
+    QApplication::sendEvent(box, &enter);
+    QMouseEvent still(QEvent::MouseMove, local, global, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(box, &still);
+    QCOMPARE(moves.size(), 0);
+
+    QMouseEvent moved(QEvent::MouseMove, local + QPointF(0, 1), global + QPointF(0, 1),
+                      Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(box, &moved);
+    QApplication::sendEvent(box, &moved);
+    QCOMPARE(moves.size(), 1);
 }
 
 QTEST_MAIN(tst_PictureBox)

@@ -175,6 +175,8 @@ void tst_Window::keysReachTheTurntable()
 
 void tst_Window::pointerReachesTheTurntable()
 {
+    // The first move brings the pointer in; the second is a movement over it.
+    QTest::mouseMove(window->picture1(), QPoint(10, 10));
     QTest::mouseMove(window->picture1(), QPoint(54, 103));
     const float x = 54 * 14.8828f / 402;
     const float y = 103 * 29.84375f / 768;
