@@ -1,7 +1,9 @@
 // Passes per second of "set picture + event pump", the playback loop's own
 // work with a delay count of 0, for the turntable's window beside a bare Qt
-// loop that sets a ready pixmap on a label, in turns in the same X server.
+// loop that sets a ready pixmap on a label, in turns in the same private X
+// server with a window manager.
 #include "window.h"
+#include "xsession.h"
 
 #include <QApplication>
 #include <QDir>
@@ -50,6 +52,9 @@ double median(std::vector<double> values)
 
 int main(int argc, char *argv[])
 {
+    const XSession session;
+    qputenv("DISPLAY", QByteArray::fromStdString(session.displayName()));
+    qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
 

@@ -1,7 +1,6 @@
 // Time from process start to the first view on screen, and peak memory, of
 // the turntable beside a minimal Qt program that shows one frame, in turns in
-// the same X server. Needs DISPLAY with a window manager: see
-// run-x11-benchmarks.
+// the same private X server with a window manager.
 #include "frameset.h"
 #include "xsession.h"
 
@@ -67,7 +66,7 @@ int main(int argc, char *argv[])
 {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
     try {
-        const XSession session(XSession::Server::FromEnvironment);
+        const XSession session;
         const FrameSet frames(QStringLiteral(KALVORIN_FRAMES_DIR));
         // One of each first, unmeasured, so that both start from a warm cache.
         measure(session, frames, KALVORIN_PROGRAM);

@@ -82,24 +82,11 @@ std::string textProperty(Display *display, Window window, Atom property, Atom ty
 
 } // namespace
 
-XSession::XSession(Server server)
+XSession::XSession()
 {
     XSetErrorHandler(ignoreXError);
-    if (server == Server::Private) {
-        startServer();
-    } else {
-        const char *name = std::getenv("DISPLAY");
-        if (!name || !*name)
-            throw std::runtime_error("DISPLAY is not set");
-        m_displayName = name;
-        m_display = XOpenDisplay(name);
-        if (!m_display)
-            throw std::runtime_error("cannot open display " + m_displayName);
-    }
-    if (server == Server::Private)
-        startWindowManager();
-    else if (!waitUntil(10s, [this] { return windowManagerReady(); }))
-        throw std::runtime_error("no window manager runs on " + m_displayName);
+    startServer();
+    startWindowManager();
     // Out of the way of every window, so that nothing moves over them by chance.
     warpPointer(0, 0);
 }

@@ -14,15 +14,12 @@
 struct _XDisplay;
 
 // An X server with a window manager for driving a program from outside, as a
-// person would: either a private Xvfb with openbox started here (and stopped
-// by the destructor), or the display that DISPLAY names. Xlib stays inside
-// the .cpp, away from the Qt and test headers.
+// person would: a private Xvfb with openbox, started here and stopped by the
+// destructor. Xlib stays inside the .cpp, away from the Qt and test headers.
 class XSession
 {
 public:
     using WindowId = unsigned long;
-
-    enum class Server { Private, FromEnvironment };
 
     struct SizeHints
     {
@@ -38,7 +35,7 @@ public:
 
     // Throws std::runtime_error when the server or the window manager does not
     // come up within a generous time.
-    explicit XSession(Server server = Server::Private);
+    XSession();
     ~XSession();
 
     XSession(const XSession &) = delete;
