@@ -8,6 +8,19 @@
 
 namespace {
 
+// The address sanitiser cannot see where an image ends inside a shared block.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool addressSanitiser = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool addressSanitiser = true;
+#else
+constexpr bool addressSanitiser = false;
+#endif
+#else
+constexpr bool addressSanitiser = false;
+#endif
+
 constexpr std::size_t blockSize = std::size_t(2) << 20; // one huge page on x86-64 and arm64
 constexpr std::size_t alignment = 64;
 
@@ -20,8 +33,8 @@ struct Block
 // A block aligned to its own size, so that it can be a single huge page.
 std::shared_ptr<Block> newBlock()
 {
-    void *mapped = mmap(nullptr, 2 * blockSize, PROT_READ | PROT_WRITE,
-                        MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void *mapped
+        = mmap(nullptr, 2 * blockSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapped == MAP_FAILED)
         return nullptr;
     auto *start = static_cast<std::byte *>(mapped);
@@ -53,7 +66,7 @@ QImage frameImage(int width, int height)
         return {};
     const std::size_t bytesPerLine = std::size_t(width) * 4;
     const std::size_t bytes = bytesPerLine * std::size_t(height);
-    if (bytes > blockSize)
+    if (addressSanitiser || bytes > blockSize)
         return QImage(width, height, QImage::Format_RGB32);
     if (blockSize - used < bytes) {
         current = newBlock();
@@ -64,5 +77,5 @@ QImage frameImage(int width, int height)
     uchar *pixels = static_cast<uchar *>(current->base) + used;
     used += (bytes + alignment - 1) / alignment * alignment;
     return QImage(pixels, width, height, qsizetype(bytesPerLine), QImage::Format_RGB32, release,
-                  new std::shared_ptr<Block>(current));
+        new std::shared_ptr<Block>(current));
 }

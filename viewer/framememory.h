@@ -6,5 +6,6 @@
 // that the system may back with huge pages: the first touch of each small
 // page costs a fault, and where faults are slow that is most of the time it
 // takes to decode the whole frame set. Each image keeps its block alive.
-// For the GUI thread only.
+// Under the address sanitiser each image has memory of its own instead, so
+// that writes past its end are caught. For the GUI thread only.
 QImage frameImage(int width, int height);

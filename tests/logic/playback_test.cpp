@@ -23,10 +23,11 @@ TEST_F(Playback, WithoutInputTurnsForwardsOneViewAPassAndPumpsOnceAfterEachCount
     EXPECT_EQ(play(26), expected);
 
     // After the fill: show, pump, show, pump, ... and the final show.
+    ASSERT_EQ(toolkit.log.size(), 2u + 2 * 23 + 2 * 26 - 1);
     std::vector<ScriptedToolkit::Record> loop(toolkit.log.begin() + 2 + 2 * 23, toolkit.log.end());
-    ASSERT_EQ(loop.size(), 2u * 26 - 1);
     for (std::size_t i = 0; i < loop.size(); ++i)
         EXPECT_EQ(loop[i].call, i % 2 == 0 ? Call::SetPicture : Call::Pump) << i;
+    ASSERT_EQ(toolkit.pumps, after(25));
     EXPECT_EQ(toolkit.pumpRecord(after(1))->passes, 1000001u);
     EXPECT_EQ(toolkit.pumpRecord(after(2))->passes, 1u);
     EXPECT_TRUE(sameValue(state().n, 1));
@@ -190,12 +191,12 @@ TEST_F(Playback, PointerDelayIsTheEndOfTheNextCountAndNegativeStillPumps)
 
     const std::vector<int> expected = { 1, 2, 3, 4, 5, 5, 5 };
     EXPECT_EQ(play(7), expected);
+    ASSERT_EQ(toolkit.pumps, after(6)); // each pump up to there has its record
     EXPECT_EQ(toolkit.pumpRecord(after(2))->passes, 117u);
     EXPECT_EQ(toolkit.pumpRecord(after(3))->passes, 0u);
     EXPECT_EQ(toolkit.pumpRecord(after(4))->passes, 1u);
     EXPECT_EQ(toolkit.pumpRecord(after(5))->passes, 61u);
     EXPECT_EQ(toolkit.pumpRecord(after(6))->passes, 31u);
-    EXPECT_EQ(toolkit.pumps, after(6));
 }
 
 TEST_F(Playback, FailedShowIsARuntimeErrorBeforeTheCount)

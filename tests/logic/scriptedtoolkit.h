@@ -4,6 +4,10 @@
 // 24 tiny distinct pictures for the frame holders, a script of input events
 // for each event pump, and a record of every call the window makes.
 // Needs a QGuiApplication for the pictures.
+//
+// A run that goes on past the script fails the test: a program that misses
+// the end a script expects (Escape, a double-click, a run-time error) would
+// otherwise turn for ever.
 
 #include "kalvorin.h"
 #include "toolkit.h"
@@ -12,9 +16,13 @@
 #include <QPixmap>
 #include <QString>
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <vector>
 
 class ScriptedToolkit : public Toolkit
@@ -32,8 +40,17 @@ public:
     struct ScriptDone
     {
     };
+    struct Overrun
+    {
+        QString what;
+    };
 
-    enum class Outcome { Ended, RuntimeError, ScriptDone };
+    enum class Outcome { Ended, RuntimeError, ScriptDone, Overrun };
+    friend void PrintTo(Outcome outcome, std::ostream *os)
+    {
+        const char *const names[] = { "Ended", "RuntimeError", "ScriptDone", "Overrun" };
+        *os << names[int(outcome)];
+    }
 
     enum class Call { Picture, SetPicture, Pump, Clear, End };
     struct Record
@@ -65,6 +82,10 @@ public:
     // ScriptDone. 0 is no limit.
     int lastPump = 0;
     int lastShow = 0;
+
+    // How far a run may go past the script's last pump, its lastPump or the
+    // pumps its lastShow needs before it counts as an overrun.
+    static constexpr int Slack = 4;
 
     bool setPictureSucceeds = true;
     bool clearSucceeds = true;
@@ -107,6 +128,9 @@ public:
             return Outcome::RuntimeError;
         } catch (const ScriptDone &) {
             return Outcome::ScriptDone;
+        } catch (const Overrun &e) {
+            ADD_FAILURE() << e.what.toStdString();
+            return Outcome::Overrun;
         }
     }
 
@@ -161,6 +185,10 @@ public:
         log.push_back({ Call::SetPicture, holderOf(picture) });
         if (++shows > lastShow && lastShow > 0)
             throw ScriptDone {};
+        if (shows > bound())
+            throw Overrun { QStringLiteral("still running at show %1: the script ends by pump %2")
+                                .arg(shows)
+                                .arg(bound() - Slack) };
         return setPictureSucceeds;
     }
 
@@ -170,6 +198,10 @@ public:
         log.push_back({ Call::Pump, 0, pumps, window ? window->lastCountingPasses() : 0 });
         if (lastPump > 0 && pumps > lastPump)
             throw ScriptDone {};
+        if (pumps > bound())
+            throw Overrun { QStringLiteral("still running at pump %1: the script ends by pump %2")
+                                .arg(pumps)
+                                .arg(bound() - Slack) };
         const auto actions = script.find(pumps);
         if (actions != script.end()) {
             for (const auto &action : actions->second)
@@ -192,6 +224,14 @@ public:
     [[noreturn]] void runtimeError(const QString &what) override { throw RuntimeError { what }; }
 
 private:
+    // Each show but the fill's first follows a pump of its own, so one bound
+    // serves both.
+    int bound() const
+    {
+        const int scripted = script.empty() ? 0 : script.rbegin()->first;
+        return std::max({ scripted, lastPump, lastShow > 0 ? afterPass(lastShow) : 0 }) + Slack;
+    }
+
     std::vector<QPixmap> holders;
     std::map<int, std::vector<std::function<void()>>> script;
 };
