@@ -2,6 +2,7 @@
 // against Qt's own BMP reader.
 
 #include "bitmap.h"
+#include "framefiles.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -18,7 +19,7 @@ const std::array<QByteArray, 24> &frameFiles()
     static const std::array<QByteArray, 24> files = [] {
         std::array<QByteArray, 24> result;
         for (int i = 0; i < 24; ++i) {
-            QFile file(QStringLiteral(KALVORIN_FRAMES_DIR "/frame%1.bmp").arg(i + 1, 2, 10, QLatin1Char('0')));
+            QFile file(QStringLiteral(KALVORIN_FRAMES_DIR "/") + FrameFiles::name(i + 1));
             if (file.open(QIODevice::ReadOnly))
                 result[i] = file.readAll();
         }

@@ -2,6 +2,7 @@
 // work with a delay count of 0, for the turntable's window beside a bare Qt
 // loop that sets a ready pixmap on a label, in turns in the same private X
 // server with a window manager.
+#include "framefiles.h"
 #include "window.h"
 #include "xsession.h"
 
@@ -71,8 +72,7 @@ int main(int argc, char *argv[])
     std::array<QPixmap, 24> ready;
     for (int number = 1; number <= 24; ++number) {
         const QString file
-            = QDir(QStringLiteral(KALVORIN_FRAMES_DIR))
-                  .filePath(QStringLiteral("frame%1.bmp").arg(number, 2, 10, QLatin1Char('0')));
+            = QDir(QStringLiteral(KALVORIN_FRAMES_DIR)).filePath(FrameFiles::name(number));
         ready[std::size_t(number - 1)]
             = QPixmap::fromImage(QImage(file).convertToFormat(QImage::Format_RGB32));
     }

@@ -2,6 +2,7 @@
 // of a real frame file.
 
 #include "bitmap.h"
+#include "framefiles.h"
 #include "palette.h"
 #include "rle8.h"
 
@@ -12,19 +13,19 @@
 
 #include <cstdint>
 #include <functional>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr qsizetype pixelOffset = 1078;
-
 // A file of the given size with the frame palette around a hand-made stream.
 QByteArray fileWithStream(int width, int height, const QByteArray &stream)
 {
-    QByteArray file = encodeFrameFile(width, height, std::vector<std::uint8_t>(std::size_t(width) * height))
-                          .left(pixelOffset);
+    QByteArray file
+        = encodeFrameFile(width, height, std::vector<std::uint8_t>(std::size_t(width) * height))
+              .left(FrameFiles::pixelOffset);
     file += stream;
     qToLittleEndian<quint32>(quint32(file.size()), file.data() + 2);
     qToLittleEndian<quint32>(quint32(stream.size()), file.data() + 34);
@@ -95,6 +96,11 @@ struct MalformedCase
     QByteArray file;
 };
 
+void PrintTo(const MalformedCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class Malformed : public testing::TestWithParam<MalformedCase>
 {
 };
@@ -147,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(Files, Malformed, testing::ValuesIn(malformedCases()),
 // under the sanitizers).
 TEST(DecodeFrame, SurvivesDamagedFrames)
 {
-    QFile source(QStringLiteral(KALVORIN_FRAMES_DIR "/frame01.bmp"));
+    QFile source(QStringLiteral(KALVORIN_FRAMES_DIR "/") + FrameFiles::name(1));
     ASSERT_TRUE(source.open(QIODevice::ReadOnly));
     const QByteArray frame = source.readAll();
     ASSERT_FALSE(decodeFrame(frame).isNull());

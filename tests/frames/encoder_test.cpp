@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,11 @@ struct EncoderCase
     Row row;
     Row expected; // the exact encoding, where it is worth pinning down
 };
+
+void PrintTo(const EncoderCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 std::vector<EncoderCase> encoderCases()
 {

@@ -2,6 +2,7 @@
 // here, by Qt's BMP reader and by decodeFrame.
 
 #include "bitmap.h"
+#include "framefiles.h"
 #include "rle8stream.h"
 
 #include <QBuffer>
@@ -19,11 +20,11 @@ namespace {
 constexpr int frameCount = 24;
 constexpr int width = 400;
 constexpr int height = 300;
-constexpr qsizetype pixelOffset = 1078;
+using FrameFiles::pixelOffset;
 
 QString framePath(int number)
 {
-    return QStringLiteral(KALVORIN_FRAMES_DIR "/frame%1.bmp").arg(number, 2, 10, QLatin1Char('0'));
+    return QStringLiteral(KALVORIN_FRAMES_DIR "/") + FrameFiles::name(number);
 }
 
 QByteArray readFrame(int number)

@@ -32,7 +32,7 @@ protected:
 TEST_F(Fill, ShowsEntryZeroThenStoresAndPumpsOncePerEntry)
 {
     toolkit.lastShow = 1; // stop at the loop's first show
-    for (int pump = 1; pump <= ScriptedToolkit::FillPumps; ++pump)
+    for (int pump = 1; pump <= FillPumps; ++pump)
         toolkit.at(pump, [this, pump] { expectEntriesUpTo(pump); });
 
     ASSERT_EQ(toolkit.run(), Outcome::ScriptDone);
@@ -107,6 +107,11 @@ struct EndDuringFill
     int pump;
     bool escape;
 };
+
+void PrintTo(const EndDuringFill &p, std::ostream *os)
+{
+    *os << (p.escape ? "Escape" : "double-click") << " in pump " << p.pump;
+}
 
 class FillEnd : public Fill, public ::testing::WithParamInterface<EndDuringFill>
 {

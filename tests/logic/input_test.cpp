@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <functional>
+#include <iomanip>
 #include <limits>
 #include <map>
 #include <optional>
@@ -14,12 +15,6 @@ namespace {
 
 using Call = ScriptedToolkit::Call;
 using Outcome = ScriptedToolkit::Outcome;
-const Value empty;
-
-constexpr int after(int pass)
-{
-    return ScriptedToolkit::afterPass(pass);
-}
 
 // The handlers called directly, as the toolkit would between two passes.
 class Handlers : public ::testing::Test
@@ -83,6 +78,12 @@ struct PointerCase
     std::uint64_t passes;
 };
 
+void PrintTo(const PointerCase &c, std::ostream *os)
+{
+    *os << "move to " << c.x << ", " << c.y << ": k " << std::setprecision(9) << c.k << ", "
+        << c.passes << " passes";
+}
+
 class NormalPointer : public Handlers, public ::testing::WithParamInterface<PointerCase>
 {
 };
@@ -132,6 +133,13 @@ struct ScrubCase
     float y;
     Value n;
 };
+
+void PrintTo(const ScrubCase &c, std::ostream *os)
+{
+    if (c.previousY)
+        *os << "from Y " << *c.previousY << " ";
+    *os << "to Y " << c.y << ": n " << ::testing::PrintToString(c.n);
+}
 
 class ScrubPointer : public Handlers, public ::testing::WithParamInterface<ScrubCase>
 {

@@ -15,12 +15,10 @@
 class Playback : public ::testing::Test
 {
 protected:
-    static constexpr int afterPass(int pass) { return ScriptedToolkit::afterPass(pass); }
-
     Playback()
     {
         toolkit.window = &window;
-        toolkit.at(afterPass(1), [this] {
+        toolkit.at(after(1), [this] {
             if (window.playbackState().nm == 1)
                 return;
             float x = 0;

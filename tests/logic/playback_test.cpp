@@ -11,10 +11,6 @@
 namespace {
 
 using Call = ScriptedToolkit::Call;
-constexpr int after(int pass)
-{
-    return ScriptedToolkit::afterPass(pass);
-}
 
 TEST_F(Playback, WithoutInputTurnsForwardsOneViewAPassAndPumpsOnceAfterEachCount)
 {
@@ -69,8 +65,6 @@ TEST_P(Requests, MoveTheViewAndLeaveTheRunState)
     EXPECT_TRUE(sameValue(state().m, c.m));
     EXPECT_TRUE(sameValue(state().mm, c.mm));
 }
-
-const Value empty;
 
 INSTANTIATE_TEST_SUITE_P(RunStates, Requests,
     ::testing::Values(

@@ -25,6 +25,15 @@
 #include <ostream>
 #include <vector>
 
+// The fill pumps 23 times; the loop pumps once per pass, in FrameDelay.
+inline constexpr int FillPumps = 23;
+
+// The event pump that follows pass `pass` of the loop.
+constexpr int after(int pass)
+{
+    return FillPumps + pass;
+}
+
 class ScriptedToolkit : public Toolkit
 {
 public:
@@ -60,10 +69,6 @@ public:
         int pump = 0; // Pump: its number, from 1
         std::uint64_t passes = 0; // Pump: counting passes of the FrameDelay that pumps
     };
-
-    // The fill pumps 23 times; the loop pumps once per pass, in FrameDelay.
-    static constexpr int FillPumps = 23;
-    static constexpr int afterPass(int pass) { return FillPumps + pass; }
 
     ScriptedToolkit()
     {
@@ -229,7 +234,7 @@ private:
     int bound() const
     {
         const int scripted = script.empty() ? 0 : script.rbegin()->first;
-        return std::max({ scripted, lastPump, lastShow > 0 ? afterPass(lastShow) : 0 }) + Slack;
+        return std::max({ scripted, lastPump, lastShow > 0 ? after(lastShow) : 0 }) + Slack;
     }
 
     std::vector<QPixmap> holders;

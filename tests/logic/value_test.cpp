@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <ostream>
 
 namespace {
 
-const Value empty;
 const float nan = std::numeric_limits<float>::quiet_NaN();
 
 TEST(Value, ConstantsAre16BitAndFactoriesKeepTheirType)
@@ -35,6 +35,11 @@ struct Arithmetic
     Value result;
     Value expected;
 };
+
+void PrintTo(const Arithmetic &c, std::ostream *os)
+{
+    *os << c.what;
+}
 
 class ValueArithmetic : public ::testing::TestWithParam<Arithmetic>
 {
@@ -83,6 +88,11 @@ struct Comparison
     bool equal;
     bool greaterOrEqual;
 };
+
+void PrintTo(const Comparison &c, std::ostream *os)
+{
+    *os << ::testing::PrintToString(c.a) << " vs " << ::testing::PrintToString(c.b);
+}
 
 class ValueComparison : public ::testing::TestWithParam<Comparison>
 {

@@ -7,6 +7,9 @@
 #include <cmath>
 #include <ostream>
 
+// A variable that was never assigned.
+inline const Value empty;
+
 inline void PrintTo(const Value &value, std::ostream *os)
 {
     switch (value.type()) {

@@ -1,7 +1,5 @@
 #include "picturebox.h"
 
-#include "codepage.h"
-
 #include <QSignalSpy>
 #include <QTest>
 
@@ -13,8 +11,6 @@ private slots:
     void init();
     void cleanup();
 
-    void characterCode_data();
-    void characterCode();
     void keys_data();
     void keys();
     void clickAndDoubleClick();
@@ -51,36 +47,6 @@ void tst_PictureBox::init()
 void tst_PictureBox::cleanup()
 {
     delete box;
-}
-
-void tst_PictureBox::characterCode_data()
-{
-    QTest::addColumn<uint>("character");
-    QTest::addColumn<int>("code");
-    QTest::newRow("escape") << 0x1Bu << 27;
-    QTest::newRow("nul") << 0x00u << 0;
-    QTest::newRow("minus") << uint('-') << 45;
-    QTest::newRow("space") << uint(' ') << 32;
-    QTest::newRow("delete") << 0x7Fu << 127;
-    QTest::newRow("C1 control") << 0x81u << 63;
-    QTest::newRow("no-break space") << 0xA0u << 160;
-    QTest::newRow("e acute") << 0xE9u << 233;
-    QTest::newRow("y diaeresis") << 0xFFu << 255;
-    QTest::newRow("euro") << 0x20ACu << 128;
-    QTest::newRow("per mille") << 0x2030u << 137;
-    QTest::newRow("Y diaeresis") << 0x178u << 159;
-    QTest::newRow("A macron") << 0x100u << 63;
-    QTest::newRow("cyrillic") << 0x416u << 63;
-    QTest::newRow("beyond the BMP") << 0x1F600u << 63;
-}
-
-void tst_PictureBox::characterCode()
-{
-    QFETCH(uint, character);
-    QFETCH(int, code);
-    QCOMPARE(CodePage1252::code(char32_t(character)), qint16(code));
-    if (code != 63)
-        QCOMPARE(CodePage1252::text(qint16(code)).toUcs4(), QList<uint>{character});
 }
 
 void tst_PictureBox::keys_data()

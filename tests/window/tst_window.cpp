@@ -1,5 +1,7 @@
 #include "window.h"
 
+#include "framefiles.h"
+
 #include <QImage>
 #include <QScreen>
 #include <QTest>
@@ -120,7 +122,7 @@ void tst_Window::holderCarriesItsOwnFrame()
     QFETCH(int, number);
     const auto *holder = window->findChild<FrameHolder *>(QStringLiteral("Image%1").arg(number));
     QVERIFY(holder);
-    const QImage expected = QImage(QStringLiteral(":/frames/frame%1.bmp").arg(number, 2, 10, QChar('0')))
+    const QImage expected = QImage(QStringLiteral(":/frames/") + FrameFiles::name(number))
                                 .convertToFormat(QImage::Format_RGB32);
     QCOMPARE(expected.size(), QSize(400, 300));
     const QImage shown = holder->picture().toImage().convertToFormat(QImage::Format_RGB32);

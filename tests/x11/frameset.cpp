@@ -1,5 +1,7 @@
 #include "frameset.h"
 
+#include "framefiles.h"
+
 #include <QDir>
 
 #include <stdexcept>
@@ -17,8 +19,7 @@ QImage topLeft(const QImage &image)
 FrameSet::FrameSet(const QString &directory)
 {
     for (int number = 1; number <= Count; ++number) {
-        const QString path = QDir(directory).filePath(
-            QStringLiteral("frame%1.bmp").arg(number, 2, 10, QLatin1Char('0')));
+        const QString path = QDir(directory).filePath(FrameFiles::name(number));
         QImage image(path, "BMP");
         if (image.size() != QSize(Width, Height))
             throw std::runtime_error("cannot read a 400 x 300 frame from " + path.toStdString());

@@ -4,6 +4,7 @@
 //     framegen <render-dir> <out-dir>
 
 #include "dither.h"
+#include "framefiles.h"
 #include "rle8.h"
 
 #include <QDir>
@@ -40,7 +41,7 @@ bool makeFrame(const QDir &renderDir, const QDir &outDir, int number)
     const auto indices = ditherToFramePalette(rendering, factor);
     const QByteArray file = encodeFrameFile(frameWidth, frameHeight, indices);
 
-    const QString outPath = outDir.filePath(QStringLiteral("frame%1.bmp").arg(name));
+    const QString outPath = outDir.filePath(FrameFiles::name(number));
     QFile out(outPath);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(file) != file.size())
         return fail(QStringLiteral("cannot write %1").arg(outPath));

@@ -1,5 +1,6 @@
 #include "rle8.h"
 
+#include "framefiles.h"
 #include "palette.h"
 
 #include <QtEndian>
@@ -89,7 +90,7 @@ QByteArray encodeRle8Row(std::span<const std::uint8_t> row)
 
 QByteArray encodeFrameFile(int width, int height, std::span<const std::uint8_t> indices)
 {
-    constexpr qsizetype pixelOffset = 14 + 40 + 256 * 4;
+    using FrameFiles::pixelOffset;
     QByteArray file(pixelOffset, '\0');
     file[0] = 'B';
     file[1] = 'M';
