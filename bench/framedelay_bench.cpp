@@ -2,7 +2,7 @@
 // counts (it must not change with k), and the views per second that a whole
 // pass of the playback loop gives at the start delay count of 1000000.
 
-#include "kalvorin.h"
+#include "turntable.h"
 #include "toolkit.h"
 
 #include <QGuiApplication>
@@ -19,7 +19,7 @@ void BM_Count(benchmark::State &state)
     const auto k = Value::int32(static_cast<qint32>(state.range(0)));
     std::uint64_t passes = 0;
     for (auto _ : state)
-        passes += Kalvorin::count(k);
+        passes += Turntable::count(k);
     // Time per counting pass: the same at every k when the count is linear.
     state.counters["per_pass"] = benchmark::Counter(
         double(passes), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -68,9 +68,9 @@ private:
 void BM_PlaybackPass(benchmark::State &state)
 {
     NoOpToolkit toolkit(state);
-    Kalvorin kalvorin(toolkit);
+    Turntable turntable(toolkit);
     try {
-        kalvorin.activate();
+        turntable.activate();
     } catch (const NoOpToolkit::Finished &) { }
     state.counters["views_per_s"]
         = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kalvorin.h"
+#include "turntable.h"
 #include "toolkit.h"
 #include "ui_kalvorin.h"
 
@@ -22,7 +22,7 @@ public:
     // Once it is both active and on screen, the turntable starts.
     void start();
 
-    const Kalvorin &turntable() const { return kalvorin; }
+    const Turntable &turntable() const { return kalvorin; }
     PictureBox *picture1() const { return ui.Picture1; }
 
     QPixmap picture(int holder) const override;
@@ -53,7 +53,7 @@ private:
 
     Ui::Kalvorin ui;
     std::array<FrameHolder *, 24> holders{};
-    Kalvorin kalvorin{*this};
+    Turntable kalvorin{*this};
     bool active = false;
     bool wasActivated = false;
 };

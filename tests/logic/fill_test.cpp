@@ -1,4 +1,4 @@
-#include "kalvorin.h"
+#include "turntable.h"
 #include "scriptedtoolkit.h"
 #include "valuetesting.h"
 
@@ -12,21 +12,21 @@ using Outcome = ScriptedToolkit::Outcome;
 class Fill : public ::testing::Test
 {
 protected:
-    Fill() { toolkit.window = &window; }
+    Fill() { toolkit.turntable = &turntable; }
 
     // Entries 0 to last hold the pictures of their holders; the rest are empty.
     void expectEntriesUpTo(int last)
     {
         for (int i = 0; i < 24; ++i) {
             if (i <= last)
-                EXPECT_EQ(toolkit.holderOf(window.frameTable()[i]), i + 1) << "entry " << i;
+                EXPECT_EQ(toolkit.holderOf(turntable.frameTable()[i]), i + 1) << "entry " << i;
             else
-                EXPECT_TRUE(window.frameTable()[i].isNull()) << "entry " << i;
+                EXPECT_TRUE(turntable.frameTable()[i].isNull()) << "entry " << i;
         }
     }
 
     ScriptedToolkit toolkit;
-    Kalvorin window { toolkit };
+    Turntable turntable { toolkit };
 };
 
 TEST_F(Fill, ShowsEntryZeroThenStoresAndPumpsOncePerEntry)
@@ -59,7 +59,7 @@ TEST_F(Fill, StartValuesAreSetOnlyForNAndK)
     ASSERT_EQ(toolkit.run(), Outcome::ScriptDone);
 
     // The first pass has moved l from empty to 1 in the start run.
-    const PlaybackState &s = window.playbackState();
+    const PlaybackState &s = turntable.playbackState();
     EXPECT_TRUE(sameValue(s.n, 1));
     EXPECT_TRUE(sameValue(s.k, Value::int32(1000000)));
     EXPECT_TRUE(sameValue(s.l, 1));
@@ -83,7 +83,7 @@ TEST_F(Fill, InputDuringTheFillLeavesTheTableAndLosesRequestAndDelay)
     // Nothing but the fill's first show before the loop, which starts in the
     // start run (entry 1) with the start delay, still in scrub mode.
     EXPECT_EQ(toolkit.loopViews(), std::vector<int> { 1 });
-    const PlaybackState &s = window.playbackState();
+    const PlaybackState &s = turntable.playbackState();
     EXPECT_TRUE(sameValue(s.k, Value::int32(1000000)));
     EXPECT_TRUE(sameValue(s.n, 1));
     EXPECT_TRUE(sameValue(s.nm, 1));
@@ -134,8 +134,8 @@ TEST_P(FillEnd, LeavesLaterEntriesEmptyAndNeverStartsTheLoop)
     EXPECT_EQ(toolkit.log.rbegin()[0].call, Call::End);
     EXPECT_EQ(toolkit.log.rbegin()[1].call, Call::Clear);
     EXPECT_EQ(toolkit.log.rbegin()[2].call, Call::Pump);
-    EXPECT_TRUE(window.playbackState().n.isEmpty());
-    EXPECT_TRUE(window.playbackState().k.isEmpty());
+    EXPECT_TRUE(turntable.playbackState().n.isEmpty());
+    EXPECT_TRUE(turntable.playbackState().k.isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Pumps, FillEnd,

@@ -20,14 +20,14 @@ using Outcome = ScriptedToolkit::Outcome;
 class Handlers : public ::testing::Test
 {
 protected:
-    Handlers() { toolkit.window = &window; }
+    Handlers() { toolkit.turntable = &turntable; }
 
-    void key(qint16 code) { window.picture1KeyPress(code); }
-    void move(float x, float y) { window.picture1MouseMove(1, 1, x, y); }
-    const PlaybackState &state() const { return window.playbackState(); }
+    void key(qint16 code) { turntable.picture1KeyPress(code); }
+    void move(float x, float y) { turntable.picture1MouseMove(1, 1, x, y); }
+    const PlaybackState &state() const { return turntable.playbackState(); }
 
     ScriptedToolkit toolkit;
-    Kalvorin window { toolkit };
+    Turntable turntable { toolkit };
 };
 
 TEST_F(Handlers, EverySignedKeyCode)
@@ -37,7 +37,7 @@ TEST_F(Handlers, EverySignedKeyCode)
               { '*', Value(2) }, { ' ', Value(2) }, { '.', Value(2) } };
     std::map<int, Value> written;
     for (int code = -32768; code <= 32767; ++code) {
-        Kalvorin fresh(toolkit);
+        Turntable fresh(toolkit);
         qint16 keyAscii = static_cast<qint16>(code);
         if (code == 27) {
             EXPECT_THROW(fresh.picture1KeyPress(keyAscii), ScriptedToolkit::Ended);
@@ -65,7 +65,7 @@ TEST_F(Handlers, FailedClearIsARuntimeErrorBeforeTheEnd)
 {
     toolkit.clearSucceeds = false;
     EXPECT_THROW(key(27), ScriptedToolkit::RuntimeError);
-    EXPECT_THROW(window.picture1DblClick(), ScriptedToolkit::RuntimeError);
+    EXPECT_THROW(turntable.picture1DblClick(), ScriptedToolkit::RuntimeError);
     ASSERT_EQ(toolkit.log.size(), 2u);
     EXPECT_EQ(toolkit.log[0].call, Call::Clear);
     EXPECT_EQ(toolkit.log[1].call, Call::Clear);
@@ -93,11 +93,11 @@ TEST_P(NormalPointer, SetsKToTheSingleProductOnly)
     const PointerCase &c = GetParam();
     float x = c.x;
     float y = c.y;
-    window.picture1MouseMove(1, 2, x, y);
+    turntable.picture1MouseMove(1, 2, x, y);
     EXPECT_EQ(x, c.x);
     EXPECT_EQ(y, c.y);
     EXPECT_TRUE(sameValue(state().k, Value::single(c.k)));
-    EXPECT_EQ(Kalvorin::count(state().k), c.passes);
+    EXPECT_EQ(Turntable::count(state().k), c.passes);
     EXPECT_TRUE(state().n.isEmpty());
     EXPECT_TRUE(state().yyy.isEmpty());
 }
@@ -148,7 +148,7 @@ class ScrubPointer : public Handlers, public ::testing::WithParamInterface<Scrub
 TEST_P(ScrubPointer, RequestsAStepByTheMoveSinceTheLastY)
 {
     const ScrubCase &c = GetParam();
-    window.picture1Click();
+    turntable.picture1Click();
     if (c.previousY)
         move(9, *c.previousY);
     move(5, c.y);
@@ -164,23 +164,23 @@ INSTANTIATE_TEST_SUITE_P(Table, ScrubPointer,
 
 TEST_F(Handlers, ClickSavesAndPutsBackTheRunStateWithTypesAndLeavesKAndYyy)
 {
-    window.picture1Click();
+    turntable.picture1Click();
     EXPECT_TRUE(sameValue(state().nm, 1));
     for (const Value *v : { &state().n1, &state().mm1, &state().m1, &state().n })
         EXPECT_TRUE(v->isEmpty());
-    window.picture1Click();
+    turntable.picture1Click();
     EXPECT_TRUE(sameValue(state().nm, 0));
     for (const Value *v : { &state().n, &state().mm, &state().m })
         EXPECT_TRUE(v->isEmpty());
 
     key('-');
     move(2, 2);
-    window.picture1Click();
+    turntable.picture1Click();
     EXPECT_TRUE(sameValue(state().n1, -1));
     EXPECT_TRUE(sameValue(state().k, Value::single(120)));
     move(1, 3);
     key('+');
-    window.picture1Click();
+    turntable.picture1Click();
     EXPECT_TRUE(sameValue(state().n, -1));
     EXPECT_TRUE(sameValue(state().nm, 0));
     EXPECT_TRUE(sameValue(state().k, 10000));

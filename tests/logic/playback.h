@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kalvorin.h"
+#include "turntable.h"
 #include "scriptedtoolkit.h"
 
 #include <gtest/gtest.h>
@@ -17,13 +17,13 @@ class Playback : public ::testing::Test
 protected:
     Playback()
     {
-        toolkit.window = &window;
+        toolkit.turntable = &turntable;
         toolkit.at(after(1), [this] {
-            if (window.playbackState().nm == 1)
+            if (turntable.playbackState().nm == 1)
                 return;
             float x = 0;
             float y = 0;
-            window.picture1MouseMove(0, 0, x, y);
+            turntable.picture1MouseMove(0, 0, x, y);
         });
     }
 
@@ -37,8 +37,8 @@ protected:
         return toolkit.loopViews();
     }
 
-    const PlaybackState &state() const { return window.playbackState(); }
+    const PlaybackState &state() const { return turntable.playbackState(); }
 
     ScriptedToolkit toolkit;
-    Kalvorin window { toolkit };
+    Turntable turntable { toolkit };
 };

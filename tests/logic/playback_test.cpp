@@ -234,7 +234,7 @@ TEST(FrameDelayCount, MakesTheWholePartOfKPlusOnePassesOrNone)
         { Value(), 1 },
     };
     for (const auto &c : cases)
-        EXPECT_EQ(Kalvorin::count(c.k), c.passes) << ::testing::PrintToString(c.k);
+        EXPECT_EQ(Turntable::count(c.k), c.passes) << ::testing::PrintToString(c.k);
 }
 
 } // namespace

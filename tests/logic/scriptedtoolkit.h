@@ -1,6 +1,6 @@
 #pragma once
 
-// A stand-in for the windowing toolkit that drives Kalvorin without a window:
+// A stand-in for the windowing toolkit that drives the turntable without a window:
 // 24 tiny distinct pictures for the frame holders, a script of input events
 // for each event pump, and a record of every call the window makes.
 // Needs a QGuiApplication for the pictures.
@@ -9,7 +9,7 @@
 // the end a script expects (Escape, a double-click, a run-time error) would
 // otherwise turn for ever.
 
-#include "kalvorin.h"
+#include "turntable.h"
 #include "toolkit.h"
 
 #include <QColor>
@@ -38,7 +38,7 @@ class ScriptedToolkit : public Toolkit
 {
 public:
     // Thrown by end(), by runtimeError() and when the script is over: the
-    // ways out of Kalvorin::activate().
+    // ways out of Turntable::activate().
     struct Ended
     {
     };
@@ -81,7 +81,7 @@ public:
 
     // The window whose handlers the script calls, and whose count the record
     // of each pump keeps.
-    Kalvorin *window = nullptr;
+    Turntable *turntable = nullptr;
 
     // The call after the last pump or the last show is recorded, then throws
     // ScriptDone. 0 is no limit.
@@ -102,7 +102,7 @@ public:
     {
         at(pump, [this, code] {
             qint16 keyAscii = code;
-            window->picture1KeyPress(keyAscii);
+            turntable->picture1KeyPress(keyAscii);
         });
     }
     void move(int pump, float x, float y)
@@ -110,22 +110,22 @@ public:
         at(pump, [this, x, y] {
             float mx = x;
             float my = y;
-            window->picture1MouseMove(0, 0, mx, my);
+            turntable->picture1MouseMove(0, 0, mx, my);
         });
     }
     void click(int pump)
     {
-        at(pump, [this] { window->picture1Click(); });
+        at(pump, [this] { turntable->picture1Click(); });
     }
     void doubleClick(int pump)
     {
-        at(pump, [this] { window->picture1DblClick(); });
+        at(pump, [this] { turntable->picture1DblClick(); });
     }
 
     Outcome run()
     {
         try {
-            window->activate();
+            turntable->activate();
         } catch (const Ended &) {
             return Outcome::Ended;
         } catch (const RuntimeError &e) {
@@ -200,7 +200,7 @@ public:
     void pumpEvents() override
     {
         ++pumps;
-        log.push_back({ Call::Pump, 0, pumps, window ? window->lastCountingPasses() : 0 });
+        log.push_back({ Call::Pump, 0, pumps, turntable ? turntable->lastCountingPasses() : 0 });
         if (lastPump > 0 && pumps > lastPump)
             throw ScriptDone {};
         if (pumps > bound())

@@ -31,10 +31,10 @@ using FrameTable = std::array<QPixmap, 24>;
 // The turntable window's logic: the frame table, the playback state, the
 // endless playback loop and the handlers of Picture1's events. It reaches the
 // screen and the event queue only through the Toolkit.
-class Kalvorin
+class Turntable
 {
 public:
-    explicit Kalvorin(Toolkit &toolkit)
+    explicit Turntable(Toolkit &toolkit)
         : toolkit(toolkit)
     { }
 

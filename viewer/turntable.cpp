@@ -1,4 +1,4 @@
-#include "kalvorin.h"
+#include "turntable.h"
 
 #include "codepage.h"
 #include "toolkit.h"
@@ -33,7 +33,7 @@ inline void countingPass()
 
 } // namespace
 
-void Kalvorin::activate()
+void Turntable::activate()
 {
     fillFrameTable();
     state.n = 1;
@@ -41,7 +41,7 @@ void Kalvorin::activate()
     play();
 }
 
-void Kalvorin::fillFrameTable()
+void Turntable::fillFrameTable()
 {
     frames[0] = toolkit.picture(1);
     if (!toolkit.setPicture(frames[0]))
@@ -52,7 +52,7 @@ void Kalvorin::fillFrameTable()
     }
 }
 
-void Kalvorin::play()
+void Turntable::play()
 {
     auto &[k, l, m, mm, n, nm, n1, mm1, m1, yyy] = state;
     for (;;) {
@@ -98,7 +98,7 @@ void Kalvorin::play()
     }
 }
 
-std::uint64_t Kalvorin::count(Value k)
+std::uint64_t Turntable::count(Value k)
 {
     const qint64 end = k.countEnd();
     qint64 counter = 0;
@@ -107,13 +107,13 @@ std::uint64_t Kalvorin::count(Value k)
     return static_cast<std::uint64_t>(counter);
 }
 
-void Kalvorin::FrameDelay()
+void Turntable::FrameDelay()
 {
     countedPasses = count(state.k);
     toolkit.pumpEvents();
 }
 
-void Kalvorin::picture1KeyPress(qint16 &keyAscii)
+void Turntable::picture1KeyPress(qint16 &keyAscii)
 {
     if (keyAscii == 27) {
         if (!toolkit.clear())
@@ -131,7 +131,7 @@ void Kalvorin::picture1KeyPress(qint16 &keyAscii)
         state.n = 2;
 }
 
-void Kalvorin::picture1MouseMove(int button, int shift, float &x, float &y)
+void Turntable::picture1MouseMove(int button, int shift, float &x, float &y)
 {
     Q_UNUSED(button);
     Q_UNUSED(shift);
@@ -157,7 +157,7 @@ void Kalvorin::picture1MouseMove(int button, int shift, float &x, float &y)
     }
 }
 
-void Kalvorin::picture1Click()
+void Turntable::picture1Click()
 {
     auto &[k, l, m, mm, n, nm, n1, mm1, m1, yyy] = state;
     if (nm == 0) {
@@ -173,7 +173,7 @@ void Kalvorin::picture1Click()
     }
 }
 
-void Kalvorin::picture1DblClick()
+void Turntable::picture1DblClick()
 {
     if (!toolkit.clear())
         toolkit.runtimeError(QStringLiteral("Kalvorin: the window cannot be cleared"));
