@@ -2,7 +2,7 @@
 
 #include "codepage.h"
 
-#include <QEnterEvent>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -16,13 +16,13 @@ namespace {
 int buttonState(Qt::MouseButtons buttons)
 {
     return (buttons & Qt::LeftButton ? 1 : 0) | (buttons & Qt::RightButton ? 2 : 0)
-         | (buttons & Qt::MiddleButton ? 4 : 0);
+        | (buttons & Qt::MiddleButton ? 4 : 0);
 }
 
 int shiftState(Qt::KeyboardModifiers modifiers)
 {
     return (modifiers & Qt::ShiftModifier ? 1 : 0) | (modifiers & Qt::ControlModifier ? 2 : 0)
-         | (modifiers & Qt::AltModifier ? 4 : 0);
+        | (modifiers & Qt::AltModifier ? 4 : 0);
 }
 
 } // namespace
@@ -39,7 +39,7 @@ QPointF PictureBox::toUserScale(QPointF position) const
     const QRect area = contentsRect();
     const float x = float(position.x() - area.x()) * m_scaleWidth / float(area.width());
     const float y = float(position.y() - area.y()) * m_scaleHeight / float(area.height());
-    return {x, y};
+    return { x, y };
 }
 
 void PictureBox::paintEvent(QPaintEvent *)
@@ -87,16 +87,19 @@ void PictureBox::mouseReleaseEvent(QMouseEvent *event)
         emit click();
 }
 
-void PictureBox::enterEvent(QEnterEvent *event)
+// A pointer resting where the surface appears has not moved, whatever Qt
+// reports when it first learns of it.
+void PictureBox::showEvent(QShowEvent *event)
 {
-    m_pointer = event->globalPosition();
-    QWidget::enterEvent(event);
+    m_pointer = QCursor::pos();
+    QWidget::showEvent(event);
 }
 
 void PictureBox::mouseMoveEvent(QMouseEvent *event)
 {
     // Qt reports a movement of its own when it learns where a resting pointer
-    // is, with a button press for one. Only a pointer that moved counts.
+    // is, with a button press for one. Only a pointer that moved counts; one
+    // that arrives from elsewhere has.
     if (event->globalPosition() == m_pointer)
         return;
     m_pointer = event->globalPosition();

@@ -39,14 +39,14 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     bool focusNextPrevChild(bool next) override;
 
 private:
     QPixmap m_picture;
     float m_scaleWidth = 1.0f;
     float m_scaleHeight = 1.0f;
-    QPointF m_pointer;            // where on the screen the pointer was last seen
-    bool m_pressed = false;       // the primary button went down over the surface
+    QPointF m_pointer; // where on the screen the pointer was last seen
+    bool m_pressed = false; // the primary button went down over the surface
     bool m_doubleClicked = false; // ... and that press was the second of a double-click
 };

@@ -7,19 +7,26 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 Window::Window(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     ui.setupUi(this);
-    holders = {ui.Image1,  ui.Image2,  ui.Image3,  ui.Image4,  ui.Image5,  ui.Image6,
-               ui.Image7,  ui.Image8,  ui.Image9,  ui.Image10, ui.Image11, ui.Image12,
-               ui.Image13, ui.Image14, ui.Image15, ui.Image16, ui.Image17, ui.Image18,
-               ui.Image19, ui.Image20, ui.Image21, ui.Image22, ui.Image23, ui.Image24};
+    holders = { ui.Image1, ui.Image2, ui.Image3, ui.Image4, ui.Image5, ui.Image6, ui.Image7,
+        ui.Image8, ui.Image9, ui.Image10, ui.Image11, ui.Image12, ui.Image13, ui.Image14,
+        ui.Image15, ui.Image16, ui.Image17, ui.Image18, ui.Image19, ui.Image20, ui.Image21,
+        ui.Image22, ui.Image23, ui.Image24 };
     ui.Picture1->setFocus();
     // Queued, so that the turntable, which never returns, runs from the event
     // loop and not from inside the delivery of the activation.
-    connect(this, &Window::activated, this, [this] { kalvorin.activate(); }, Qt::QueuedConnection);
+    connect(
+        this, &Window::activated, this,
+        [this] {
+            turntableStarted = true;
+            kalvorin.activate();
+        },
+        Qt::QueuedConnection);
 }
 
 void Window::start()
@@ -48,6 +55,8 @@ bool Window::setPicture(const QPixmap &picture)
 
 void Window::pumpEvents()
 {
+    for (const auto &handler : std::exchange(heldInput, {}))
+        handler();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
@@ -113,22 +122,33 @@ void Window::centre()
     move(frame.topLeft());
 }
 
+// The event loop delivers Picture1's input before the turntable has started;
+// it waits, in order, for the turntable's first event pump.
+void Window::handle(std::function<void()> handler)
+{
+    if (turntableStarted)
+        handler();
+    else
+        heldInput.push_back(std::move(handler));
+}
+
 void Window::picture1Click()
 {
-    kalvorin.picture1Click();
+    handle([this] { kalvorin.picture1Click(); });
 }
 
 void Window::picture1DblClick()
 {
-    kalvorin.picture1DblClick();
+    handle([this] { kalvorin.picture1DblClick(); });
 }
 
 void Window::picture1KeyPress(qint16 &keyAscii)
 {
-    kalvorin.picture1KeyPress(keyAscii);
+    handle([this, keyAscii]() mutable { kalvorin.picture1KeyPress(keyAscii); });
 }
 
 void Window::picture1MouseMove(int button, int shift, float &x, float &y)
 {
-    kalvorin.picture1MouseMove(button, shift, x, y);
+    handle(
+        [this, button, shift, x, y]() mutable { kalvorin.picture1MouseMove(button, shift, x, y); });
 }

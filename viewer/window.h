@@ -7,6 +7,8 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
+#include <vector>
 
 // The turntable's window on Qt: builds itself from its form, provides the
 // toolkit services that the turntable calls on, and hands Picture1's events
@@ -27,6 +29,7 @@ public:
 
     QPixmap picture(int holder) const override;
     bool setPicture(const QPixmap &picture) override;
+    // Delivers first the input that came before the turntable started.
     void pumpEvents() override;
     bool clear() override;
     [[noreturn]] void end() override;
@@ -50,10 +53,13 @@ private slots:
 private:
     void centre();
     void activateOnce();
+    void handle(std::function<void()> handler);
 
     Ui::Kalvorin ui;
-    std::array<FrameHolder *, 24> holders{};
-    Turntable kalvorin{*this};
+    std::array<FrameHolder *, 24> holders {};
+    Turntable kalvorin { *this };
     bool active = false;
     bool wasActivated = false;
+    bool turntableStarted = false;
+    std::vector<std::function<void()>> heldInput; // Picture1's, until the turntable starts
 };

@@ -1,5 +1,6 @@
 #include "picturebox.h"
 
+#include <QCursor>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -17,7 +18,8 @@ private slots:
     void userScale_data();
     void userScale();
     void movementsReportButtonsAndShift();
-    void aPointerAtRestDoesNotMove();
+    void movementsOnly_data();
+    void movementsOnly();
 
 private:
     PictureBox *box = nullptr;
@@ -37,7 +39,7 @@ void tst_PictureBox::init()
     moves.clear();
     connect(box, &PictureBox::keyPress, this, [this](qint16 &keyAscii) { typed.append(keyAscii); });
     connect(box, &PictureBox::mouseMove, this, [this](int button, int shift, float &x, float &y) {
-        moves.append({float(button), float(shift), x, y});
+        moves.append({ float(button), float(shift), x, y });
     });
     box->show();
     box->activateWindow();
@@ -54,12 +56,12 @@ void tst_PictureBox::keys_data()
     QTest::addColumn<int>("key");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QList<qint16>>("codes");
-    QTest::newRow("minus") << int(Qt::Key_Minus) << "-" << QList<qint16>{45};
-    QTest::newRow("escape") << int(Qt::Key_Escape) << "\x1b" << QList<qint16>{27};
-    QTest::newRow("escape without text") << int(Qt::Key_Escape) << "" << QList<qint16>{27};
-    QTest::newRow("tab stays a key") << int(Qt::Key_Tab) << "\t" << QList<qint16>{9};
-    QTest::newRow("composed text") << 0 << "e\u00e9" << QList<qint16>{101, 233};
-    QTest::newRow("shift alone") << int(Qt::Key_Shift) << "" << QList<qint16>{};
+    QTest::newRow("minus") << int(Qt::Key_Minus) << "-" << QList<qint16> { 45 };
+    QTest::newRow("escape") << int(Qt::Key_Escape) << "\x1b" << QList<qint16> { 27 };
+    QTest::newRow("escape without text") << int(Qt::Key_Escape) << "" << QList<qint16> { 27 };
+    QTest::newRow("tab stays a key") << int(Qt::Key_Tab) << "\t" << QList<qint16> { 9 };
+    QTest::newRow("composed text") << 0 << "e\u00e9" << QList<qint16> { 101, 233 };
+    QTest::newRow("shift alone") << int(Qt::Key_Shift) << "" << QList<qint16> {};
 }
 
 void tst_PictureBox::keys()
@@ -88,8 +90,7 @@ void tst_PictureBox::clickAndDoubleClick()
     // one click and one double-click.
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(100, 100));
     QMouseEvent doubleClick(QEvent::MouseButtonDblClick, QPointF(100, 100),
-                            box->mapToGlobal(QPointF(100, 100)), Qt::LeftButton, Qt::LeftButton,
-                            Qt::NoModifier);
+        box->mapToGlobal(QPointF(100, 100)), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(box, &doubleClick);
     QTest::mouseRelease(box, Qt::LeftButton, {}, QPoint(100, 100));
     QCOMPARE(doubleClicks.count(), 1);
@@ -112,7 +113,8 @@ void tst_PictureBox::userScale_data()
     QTest::newRow("last shown column and row") << QPointF(401, 302) << 14.846f << 11.735f << 0.001f;
     QTest::newRow("below the shown part") << QPointF(0, 303) << 0.0f << 11.774f << 0.001f;
     QTest::newRow("one unit") << QPointF(27.011, 25.734) << 1.0f << 1.0f << 0.001f;
-    QTest::newRow("outside, left and above") << QPointF(-27.011, -51.468) << -1.0f << -2.0f << 0.001f;
+    QTest::newRow("outside, left and above")
+        << QPointF(-27.011, -51.468) << -1.0f << -2.0f << 0.001f;
 }
 
 void tst_PictureBox::userScale()
@@ -129,7 +131,7 @@ void tst_PictureBox::userScale()
 void tst_PictureBox::movementsReportButtonsAndShift()
 {
     QMouseEvent move(QEvent::MouseMove, QPointF(201, 384), box->mapToGlobal(QPointF(201, 384)),
-                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(box, &move);
     QCOMPARE(moves.size(), 1);
     QCOMPARE(moves[0][0], 0.0f);
@@ -137,31 +139,54 @@ void tst_PictureBox::movementsReportButtonsAndShift()
     QCOMPARE(moves[0][3], 384 * 29.84375f / 768);
 
     QMouseEvent drag(QEvent::MouseMove, QPointF(10, 20), box->mapToGlobal(QPointF(10, 20)),
-                     Qt::NoButton, Qt::LeftButton | Qt::RightButton,
-                     Qt::ShiftModifier | Qt::AltModifier);
+        Qt::NoButton, Qt::LeftButton | Qt::RightButton, Qt::ShiftModifier | Qt::AltModifier);
     QApplication::sendEvent(box, &drag);
     QCOMPARE(moves.size(), 2);
     QCOMPARE(moves[1][0], 3.0f);
     QCOMPARE(moves[1][1], 5.0f);
 }
 
-// Qt sends a move of its own where a resting pointer is, for instance with
-// the first press after the window appeared under it; that is no movement.
-void tst_PictureBox::aPointerAtRestDoesNotMove()
+void tst_PictureBox::movementsOnly_data()
 {
-    const QPointF local(120, 80);
-    const QPointF global = box->mapToGlobal(local);
-    QEnterEvent enter(local, local, global);
-    QApplication::sendEvent(box, &enter);
-    QMouseEvent still(QEvent::MouseMove, local, global, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(box, &still);
-    QCOMPARE(moves.size(), 0);
+    // Where the pointer rests when the surface appears, then the positions
+    // that Qt reports, each visit to the surface starting with an enter.
+    QTest::addColumn<QPointF>("restingAt");
+    QTest::addColumn<QList<QList<QPointF>>>("visits");
+    QTest::addColumn<int>("movements");
+    const QPointF away(-40, -40), p(120, 80);
+    // Qt sends a move of its own where a resting pointer is, for instance with
+    // the first press after the window appeared under it.
+    QTest::newRow("at rest where it appears") << p << QList<QList<QPointF>> { { p, p } } << 0;
+    QTest::newRow("at rest, then one pixel down")
+        << p << QList<QList<QPointF>> { { p, p + QPointF(0, 1), p + QPointF(0, 1) } } << 1;
+    QTest::newRow("jumps onto the picture") << away << QList<QList<QPointF>> { { p, p } } << 1;
+    QTest::newRow("leaves and comes back lower")
+        << away << QList<QList<QPointF>> { { p }, { p + QPointF(0, 40) } } << 2;
+    QTest::newRow("leaves and comes back higher")
+        << p << QList<QList<QPointF>> { { p + QPointF(3, 0) }, { p - QPointF(0, 40) } } << 2;
+}
 
-    QMouseEvent moved(QEvent::MouseMove, local + QPointF(0, 1), global + QPointF(0, 1),
-                      Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(box, &moved);
-    QApplication::sendEvent(box, &moved);
-    QCOMPARE(moves.size(), 1);
+void tst_PictureBox::movementsOnly()
+{
+    QFETCH(QPointF, restingAt);
+    QFETCH(QList<QList<QPointF>>, visits);
+    QFETCH(int, movements);
+    box->hide();
+    QCursor::setPos(box->mapToGlobal(restingAt).toPoint());
+    box->show();
+    QVERIFY(QTest::qWaitForWindowExposed(box));
+    for (const QList<QPointF> &visit : visits) {
+        QEnterEvent enter(visit.front(), visit.front(), box->mapToGlobal(visit.front()));
+        QApplication::sendEvent(box, &enter);
+        for (const QPointF &local : visit) {
+            QMouseEvent move(QEvent::MouseMove, local, box->mapToGlobal(local), Qt::NoButton,
+                Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(box, &move);
+        }
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(box, &leave);
+    }
+    QCOMPARE(moves.size(), movements);
 }
 
 QTEST_MAIN(tst_PictureBox)

@@ -31,6 +31,7 @@ private slots:
     void keysReachTheTurntable();
     void pointerReachesTheTurntable();
     void clickReachesTheTurntable();
+    void inputBeforeTheStartWaitsForTheFirstPump();
     void eventsAreBound();
 
 private:
@@ -69,8 +70,8 @@ void tst_Window::fixedSizeWithoutButtons()
     const Qt::WindowFlags flags = window->windowFlags();
     QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
     QVERIFY(flags.testFlag(Qt::WindowTitleHint));
-    for (const Qt::WindowType button : {Qt::WindowSystemMenuHint, Qt::WindowMinimizeButtonHint,
-                                        Qt::WindowMaximizeButtonHint, Qt::WindowCloseButtonHint})
+    for (const Qt::WindowType button : { Qt::WindowSystemMenuHint, Qt::WindowMinimizeButtonHint,
+             Qt::WindowMaximizeButtonHint, Qt::WindowCloseButtonHint })
         QVERIFY(!flags.testFlag(button));
 }
 
@@ -78,7 +79,8 @@ void tst_Window::centredOnTheScreen()
 {
     const QPoint centre = window->screen()->availableGeometry().center();
     const QPoint offset = window->frameGeometry().center() - centre;
-    QVERIFY2(offset.manhattanLength() <= 1, qPrintable(QStringLiteral("off by %1, %2").arg(offset.x()).arg(offset.y())));
+    QVERIFY2(offset.manhattanLength() <= 1,
+        qPrintable(QStringLiteral("off by %1, %2").arg(offset.x()).arg(offset.y())));
 }
 
 void tst_Window::picture1()
@@ -103,10 +105,11 @@ void tst_Window::holdersInTheirListedOrder()
         QCOMPARE(holder->geometry(), QRect(0, 0, 400, 300));
         names.append(holder->objectName());
     }
-    QCOMPARE(names, QStringList({"Image24", "Image23", "Image22", "Image21", "Image20", "Image19",
-                                 "Image18", "Image17", "Image16", "Image15", "Image14", "Image12",
-                                 "Image11", "Image13", "Image10", "Image9",  "Image8",  "Image7",
-                                 "Image6",  "Image5",  "Image4",  "Image3",  "Image2",  "Image1"}));
+    QCOMPARE(names,
+        QStringList({ "Image24", "Image23", "Image22", "Image21", "Image20", "Image19", "Image18",
+            "Image17", "Image16", "Image15", "Image14", "Image12", "Image11", "Image13", "Image10",
+            "Image9", "Image8", "Image7", "Image6", "Image5", "Image4", "Image3", "Image2",
+            "Image1" }));
 }
 
 void tst_Window::holderCarriesItsOwnFrame_data()
@@ -172,23 +175,48 @@ void tst_Window::keysReachTheTurntable()
     QFETCH(char, key);
     QFETCH(int, request);
     QTest::keyClick(window->picture1(), key);
+    window->pumpEvents();
     QCOMPARE(window->turntable().playbackState().n, Value::int16(qint16(request)));
 }
 
 void tst_Window::pointerReachesTheTurntable()
 {
-    // The first move brings the pointer in; the second is a movement over it.
     QTest::mouseMove(window->picture1(), QPoint(10, 10));
     QTest::mouseMove(window->picture1(), QPoint(54, 103));
+    window->pumpEvents();
     const float x = 54 * 14.8828f / 402;
     const float y = 103 * 29.84375f / 768;
-    QTRY_COMPARE(window->turntable().playbackState().k, Value::single(float(double(x) * 30 * y)));
+    QCOMPARE(window->turntable().playbackState().k, Value::single(float(double(x) * 30 * y)));
 }
 
 void tst_Window::clickReachesTheTurntable()
 {
     QTest::mouseClick(window->picture1(), Qt::LeftButton, {}, QPoint(20, 20));
+    window->pumpEvents();
     QCOMPARE(window->turntable().playbackState().nm, Value::int16(1));
+}
+
+// The turntable has not started here (its activation is cut): Picture1's
+// input waits, and the first event pump hands it over in its order.
+void tst_Window::inputBeforeTheStartWaitsForTheFirstPump()
+{
+    PictureBox *picture1 = window->picture1();
+    QTest::keyClick(picture1, '+');
+    QTest::keyClick(picture1, '-');
+    QTest::mouseClick(picture1, Qt::LeftButton, {}, QPoint(30, 40));
+    QTest::mouseMove(picture1, QPoint(30, 140));
+    const PlaybackState &state = window->turntable().playbackState();
+    QVERIFY(state.n.isEmpty());
+    QVERIFY(state.nm.isEmpty());
+    QVERIFY(state.k.isEmpty());
+
+    window->pumpEvents();
+    // "-" after "+", saved by the click; the movement after the click steps.
+    QCOMPARE(state.n1, Value::int16(-1));
+    QCOMPARE(state.nm, Value::int16(1));
+    QCOMPARE(state.k, Value::int16(10000));
+    QCOMPARE(state.n, Value::int16(2));
+    QCOMPARE(state.yyy, Value::single(140 * 29.84375f / 768));
 }
 
 // A double-click ends the program; that it does so is seen from outside, in
@@ -199,10 +227,10 @@ void tst_Window::eventsAreBound()
     PictureBox *picture1 = window->picture1();
     QVERIFY(QObject::disconnect(picture1, SIGNAL(dblClick()), window, SLOT(picture1DblClick())));
     QVERIFY(QObject::disconnect(picture1, SIGNAL(click()), window, SLOT(picture1Click())));
-    QVERIFY(QObject::disconnect(picture1, SIGNAL(keyPress(qint16 &)), window,
-                                SLOT(picture1KeyPress(qint16 &))));
+    QVERIFY(QObject::disconnect(
+        picture1, SIGNAL(keyPress(qint16 &)), window, SLOT(picture1KeyPress(qint16 &))));
     QVERIFY(QObject::disconnect(picture1, SIGNAL(mouseMove(int, int, float &, float &)), window,
-                                SLOT(picture1MouseMove(int, int, float &, float &))));
+        SLOT(picture1MouseMove(int, int, float &, float &))));
 }
 
 QTEST_MAIN(tst_Window)

@@ -2,8 +2,11 @@
 
 #include <QDir>
 
+#include <signal.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -193,4 +196,58 @@ void TurntableTest::movePointerBy(int dx, int dy)
 std::optional<int> TurntableTest::waitForExit()
 {
     return program->waitForExit(changeTimeout);
+}
+
+std::vector<int> TurntableTest::nextSteps(int count, std::chrono::milliseconds within)
+{
+    std::vector<int> steps;
+    const auto start = Clock::now();
+    int last = view();
+    seenViews = "views seen (ms: view):";
+    while (int(steps.size()) < count && Clock::now() - start < within) {
+        const int now = view();
+        if (now != 0 && now != last) {
+            if (last != 0)
+                steps.push_back(FrameSet::stepsForward(last, now));
+            last = now;
+            const auto ms
+                = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+            seenViews.append(" ").append(std::to_string(ms.count()));
+            seenViews.append(":").append(std::to_string(now));
+        }
+        std::this_thread::sleep_for(sampleInterval);
+    }
+    return steps;
+}
+
+int TurntableTest::settleAfterLeaving(int shown)
+{
+    const auto deadline = Clock::now() + std::max<std::chrono::milliseconds>(2s, 20 * viewTime);
+    while (view() == shown && Clock::now() < deadline)
+        std::this_thread::sleep_for(sampleInterval);
+    return settle();
+}
+
+bool TurntableTest::stopProcess(pid_t pid)
+{
+    if (kill(pid, SIGSTOP) != 0)
+        return false;
+    const auto deadline = Clock::now() + changeTimeout;
+    while (processState(pid) != 'T' && Clock::now() < deadline)
+        std::this_thread::sleep_for(1ms);
+    return processState(pid) == 'T';
+}
+
+void TurntableTest::continueProcess(pid_t pid)
+{
+    kill(pid, SIGCONT);
+}
+
+char TurntableTest::processState(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const auto end = line.rfind(')');
+    return end != std::string::npos && end + 2 < line.size() ? line[end + 2] : '?';
 }

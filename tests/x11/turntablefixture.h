@@ -59,4 +59,18 @@ public:
     std::string seenViews;
     std::vector<int> startViews; // the views seen first, in order
     std::chrono::milliseconds viewTime { 100 }; // time per view of the start run
+
+    // The steps forward (1 to 23) of the next count changes of view; fewer if
+    // they do not come within the time. seenViews tells what it saw.
+    std::vector<int> nextSteps(int count, std::chrono::milliseconds within);
+    // The view that the turn settles on once it has left shown, which one
+    // step does within a pass; shown if it stays for many passes.
+    int settleAfterLeaving(int shown);
+
+    // Stops a process (SIGSTOP) and returns once it has stopped; false if it
+    // did not. Meanwhile the program's input waits, all of it for one pump.
+    static bool stopProcess(pid_t pid);
+    static void continueProcess(pid_t pid);
+    // The state letter of /proc/pid/stat: R running, S sleeping, T stopped...
+    static char processState(pid_t pid);
 };

@@ -169,3 +169,108 @@ INSTANTIATE_TEST_SUITE_P(Ways, EndingTest,
         Ending { "DoubleClickInScrubMode", TurntableTest::Pointer::OverWindow, scrubOneStep,
             [](TurntableTest &t) { t.doubleClick(); } }),
     [](const ::testing::TestParamInfo<Ending> &info) { return std::string(info.param.name); });
+
+namespace {
+
+// Input as the window appears, before the turntable has started: the window
+// manager is held while the program makes its window and asks for it to be
+// shown; then the program is held while its window is shown and made active.
+// The input waits for the program with the window's first events.
+struct AtOnce
+{
+    const char *name;
+    TurntableTest::Pointer pointer;
+    std::function<void(TurntableTest &)> input;
+};
+
+class AtOnceTest : public TurntableTest, public ::testing::WithParamInterface<AtOnce>
+{
+public:
+    void appear(Pointer pointer)
+    {
+        if (pointer == Pointer::OverWindow) {
+            const QSize screen = session->screenSize();
+            session->warpPointer(screen.width() / 2, screen.height() / 2);
+        }
+        // Held while idle, not in the middle of its start or of a server grab.
+        const pid_t windowManager = session->windowManagerPid();
+        ASSERT_TRUE(waitUntilIdle(windowManager, [] { return true; }))
+            << "the window manager did not settle";
+        ASSERT_TRUE(stopProcess(windowManager)) << "the window manager did not stop";
+        program = session->launch(KALVORIN_PROGRAM);
+        const bool waiting = waitUntilIdle(
+            program->pid(), [this] { return session->topLevelWindowOf(program->pid()) != 0; });
+        const bool stopped = stopProcess(program->pid());
+        continueProcess(windowManager);
+        ASSERT_TRUE(waiting) << "the program made no window, or did not wait for it to be shown";
+        ASSERT_TRUE(stopped) << "the program did not stop";
+        window = session->waitForClientWindow(program->pid(), 60s);
+        ASSERT_NE(window, 0u) << "no window appeared";
+        ASSERT_TRUE(session->waitForActive(window, 60s)) << "the window did not become active";
+    }
+
+    void TearDown() override
+    {
+        if (program)
+            continueProcess(program->pid());
+        TurntableTest::TearDown();
+    }
+
+private:
+    // The process has slept for a while in its event loop, with ready() true.
+    // Once the program has made its window, it has asked for it to be shown.
+    template<typename Ready> bool waitUntilIdle(pid_t pid, Ready ready)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + 60s;
+        auto idleSince = std::chrono::steady_clock::now();
+        while (std::chrono::steady_clock::now() < deadline) {
+            const auto now = std::chrono::steady_clock::now();
+            if (processState(pid) != 'S' || !ready())
+                idleSince = now;
+            else if (now - idleSince >= 300ms)
+                return true;
+            std::this_thread::sleep_for(5ms);
+        }
+        return false;
+    }
+};
+
+void PrintTo(const AtOnce &atOnce, std::ostream *out)
+{
+    *out << atOnce.name;
+}
+
+} // namespace
+
+TEST_P(AtOnceTest, EndsWithStatusZero)
+{
+    const AtOnce &atOnce = GetParam();
+    ASSERT_NO_FATAL_FAILURE(appear(atOnce.pointer));
+    ASSERT_NO_FATAL_FAILURE(atOnce.input(*this));
+    continueProcess(program->pid());
+    const std::optional<int> status = waitForExit();
+    ASSERT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0)
+        << "the program ended with " << describeWaitStatus(status);
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, AtOnceTest,
+    ::testing::Values(AtOnce { "Escape", TurntableTest::Pointer::Away, pressEscape },
+        AtOnce { "DoubleClick", TurntableTest::Pointer::OverWindow,
+            [](TurntableTest &t) { t.doubleClick(); } }),
+    [](const ::testing::TestParamInfo<AtOnce> &info) { return std::string(info.param.name); });
+
+// A click as the window appears is not lost: the turntable starts in scrub
+// mode, and the first movement stops the turn with a step instead of setting
+// its speed.
+TEST_F(AtOnceTest, AClickStartsInScrubMode)
+{
+    ASSERT_NO_FATAL_FAILURE(appear(Pointer::OverWindow));
+    ASSERT_NO_FATAL_FAILURE(click());
+    continueProcess(program->pid());
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (view() == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(waitForChanges()) << "the start run did not go on";
+    ASSERT_NO_FATAL_FAILURE(movePointerBy(0, 4));
+    EXPECT_NE(settle(), 0) << "the movement did not stop the turn";
+}

@@ -1,8 +1,10 @@
 #include "xsession.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 
 #include <poll.h>
 #include <unistd.h>
@@ -318,4 +320,42 @@ void XSession::warpPointer(int x, int y) const
 {
     XWarpPointer(m_display, None, DefaultRootWindow(m_display), 0, 0, 0, 0, x, y);
     XSync(m_display, False);
+}
+
+void XSession::fakeMotion(int x, int y) const
+{
+    XTestFakeMotionEvent(m_display, -1, x, y, CurrentTime);
+    XSync(m_display, False);
+}
+
+void XSession::setKeyRepeat(
+    std::chrono::milliseconds delay, std::chrono::milliseconds interval) const
+{
+    XAutoRepeatOn(m_display);
+    XkbSetAutoRepeatRate(
+        m_display, XkbUseCoreKbd, unsigned(delay.count()), unsigned(interval.count()));
+    XSync(m_display, False);
+}
+
+pid_t XSession::windowManagerPid() const
+{
+    return m_windowManager->pid();
+}
+
+XSession::WindowId XSession::topLevelWindowOf(pid_t pid) const
+{
+    Window root = 0, parent = 0;
+    Window *children = nullptr;
+    unsigned count = 0;
+    WindowId found = 0;
+    if (!XQueryTree(m_display, DefaultRootWindow(m_display), &root, &parent, &children, &count))
+        return 0;
+    for (unsigned i = 0; i < count && !found; ++i) {
+        const auto owner = longProperty(m_display, children[i], "_NET_WM_PID", XA_CARDINAL);
+        if (!owner.empty() && pid_t(owner.front()) == pid)
+            found = children[i];
+    }
+    if (children)
+        XFree(children);
+    return found;
 }

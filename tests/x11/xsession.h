@@ -76,6 +76,16 @@ public:
     void requestClose(WindowId window) const;
     void warpPointer(int x, int y) const;
 
+    // The pointer moved to x, y as a device moves it (XTest), and a round
+    // trip, so that the server has sent the motion before the next one.
+    void fakeMotion(int x, int y) const;
+    // A held key repeats after delay, every interval.
+    void setKeyRepeat(std::chrono::milliseconds delay, std::chrono::milliseconds interval) const;
+    // The window manager's process, to stop and continue it.
+    pid_t windowManagerPid() const;
+    // A top-level window of process pid, whether managed yet or not; 0 if none.
+    WindowId topLevelWindowOf(pid_t pid) const;
+
 private:
     void startServer();
     void startWindowManager();
