@@ -3,7 +3,7 @@
 // loop that sets a ready pixmap on a label, in turns in the same private X
 // server with a window manager.
 #include "framefiles.h"
-#include "window.h"
+#include "kalvorin.h"
 #include "xsession.h"
 
 #include <QApplication>
@@ -59,7 +59,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
 
-    Window window;
+    Kalvorin window;
     // Shown, but the turntable must not start: its loop would never return.
     window.blockSignals(true);
     std::array<QPixmap, 24> frames;

@@ -6,8 +6,8 @@
 
 void FrameHolder::setSource(const QString &source)
 {
-    m_source = source;
+    resourcePath = source;
     // The frames are stored uncompressed, so this reads them in place.
     const QByteArray file = QResource(source).uncompressedData();
-    m_picture = QPixmap::fromImage(decodeFrame(file), Qt::NoFormatConversion);
+    frame = QPixmap::fromImage(decodeFrame(file), Qt::NoFormatConversion);
 }

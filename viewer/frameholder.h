@@ -15,12 +15,12 @@ class FrameHolder : public QWidget
 public:
     using QWidget::QWidget;
 
-    QString source() const { return m_source; }
+    QString source() const { return resourcePath; }
     void setSource(const QString &source);
 
-    QPixmap picture() const { return m_picture; }
+    QPixmap picture() const { return frame; }
 
 private:
-    QString m_source;
-    QPixmap m_picture;
+    QString resourcePath;
+    QPixmap frame;
 };

@@ -1,4 +1,4 @@
-#include "window.h"
+#include "kalvorin.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -51,7 +51,7 @@ int main(int argc, char *argv[])
     // one event pump. Qt's X11 platform switches this on while it starts.
     QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
 
-    Window window;
+    Kalvorin window;
     window.start();
     return app.exec();
 }

@@ -29,23 +29,23 @@ int shiftState(Qt::KeyboardModifiers modifiers)
 
 void PictureBox::setPicture(const QPixmap &picture)
 {
-    m_picture = picture;
+    shown = picture;
     // At once: the caller may count for a while before it lets Qt paint.
-    repaint(m_picture.rect());
+    repaint(shown.rect());
 }
 
 QPointF PictureBox::toUserScale(QPointF position) const
 {
     const QRect area = contentsRect();
-    const float x = float(position.x() - area.x()) * m_scaleWidth / float(area.width());
-    const float y = float(position.y() - area.y()) * m_scaleHeight / float(area.height());
+    const float x = float(position.x() - area.x()) * userWidth / float(area.width());
+    const float y = float(position.y() - area.y()) * userHeight / float(area.height());
     return { x, y };
 }
 
 void PictureBox::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.drawPixmap(contentsRect().topLeft(), m_picture);
+    painter.drawPixmap(contentsRect().topLeft(), shown);
 }
 
 void PictureBox::keyPressEvent(QKeyEvent *event)
@@ -65,8 +65,8 @@ void PictureBox::keyPressEvent(QKeyEvent *event)
 void PictureBox::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton) {
-        m_pressed = true;
-        m_doubleClicked = false;
+        pressed = true;
+        doubleClicked = false;
     }
 }
 
@@ -74,16 +74,16 @@ void PictureBox::mouseDoubleClickEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton)
         return;
-    m_pressed = true;
-    m_doubleClicked = true;
+    pressed = true;
+    doubleClicked = true;
     emit dblClick();
 }
 
 void PictureBox::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() != Qt::LeftButton || !std::exchange(m_pressed, false))
+    if (event->button() != Qt::LeftButton || !std::exchange(pressed, false))
         return;
-    if (!std::exchange(m_doubleClicked, false) && rect().contains(event->position().toPoint()))
+    if (!std::exchange(doubleClicked, false) && rect().contains(event->position().toPoint()))
         emit click();
 }
 
@@ -91,7 +91,7 @@ void PictureBox::mouseReleaseEvent(QMouseEvent *event)
 // reports when it first learns of it.
 void PictureBox::showEvent(QShowEvent *event)
 {
-    m_pointer = QCursor::pos();
+    pointer = QCursor::pos();
     QWidget::showEvent(event);
 }
 
@@ -100,9 +100,9 @@ void PictureBox::mouseMoveEvent(QMouseEvent *event)
     // Qt reports a movement of its own when it learns where a resting pointer
     // is, with a button press for one. Only a pointer that moved counts; one
     // that arrives from elsewhere has.
-    if (event->globalPosition() == m_pointer)
+    if (event->globalPosition() == pointer)
         return;
-    m_pointer = event->globalPosition();
+    pointer = event->globalPosition();
     const QPointF position = toUserScale(event->position());
     float x = float(position.x());
     float y = float(position.y());

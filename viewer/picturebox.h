@@ -15,12 +15,12 @@ class PictureBox : public QWidget
 public:
     using QWidget::QWidget;
 
-    float scaleWidth() const { return m_scaleWidth; }
-    void setScaleWidth(float width) { m_scaleWidth = width; }
-    float scaleHeight() const { return m_scaleHeight; }
-    void setScaleHeight(float height) { m_scaleHeight = height; }
+    float scaleWidth() const { return userWidth; }
+    void setScaleWidth(float width) { userWidth = width; }
+    float scaleHeight() const { return userHeight; }
+    void setScaleHeight(float height) { userHeight = height; }
 
-    QPixmap picture() const { return m_picture; }
+    QPixmap picture() const { return shown; }
     void setPicture(const QPixmap &picture);
 
     // A position in pixels of the drawing area, in the user scale.
@@ -43,10 +43,10 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
-    QPixmap m_picture;
-    float m_scaleWidth = 1.0f;
-    float m_scaleHeight = 1.0f;
-    QPointF m_pointer; // where on the screen the pointer was last seen
-    bool m_pressed = false; // the primary button went down over the surface
-    bool m_doubleClicked = false; // ... and that press was the second of a double-click
+    QPixmap shown;
+    float userWidth = 1.0f;
+    float userHeight = 1.0f;
+    QPointF pointer; // where on the screen the pointer was last seen
+    bool pressed = false; // the primary button went down over the surface
+    bool doubleClicked = false; // ... and that press was the second of a double-click
 };

@@ -1,6 +1,8 @@
-#include "window.h"
+#include "kalvorin.h"
 
 #include "framefiles.h"
+#include "frameholder.h"
+#include "picturebox.h"
 
 #include <QImage>
 #include <QScreen>
@@ -9,7 +11,7 @@
 // The window as the program builds it. The turntable's loop never returns, so
 // these tests cut the window's activation from it and look at the window, its
 // controls and the road from Qt input to the turntable's state.
-class tst_Window : public QObject
+class tst_Kalvorin : public QObject
 {
     Q_OBJECT
 
@@ -35,33 +37,33 @@ private slots:
     void eventsAreBound();
 
 private:
-    Window *window = nullptr;
+    Kalvorin *window = nullptr;
     int activations = 0;
 };
 
-void tst_Window::init()
+void tst_Kalvorin::init()
 {
-    window = new Window;
-    QObject::disconnect(window, &Window::activated, nullptr, nullptr);
+    window = new Kalvorin;
+    QObject::disconnect(window, &Kalvorin::activated, nullptr, nullptr);
     activations = 0;
-    connect(window, &Window::activated, this, [this] { ++activations; });
+    connect(window, &Kalvorin::activated, this, [this] { ++activations; });
     window->start();
     QVERIFY(QTest::qWaitForWindowActive(window));
 }
 
-void tst_Window::cleanup()
+void tst_Kalvorin::cleanup()
 {
     delete window;
 }
 
-void tst_Window::caption()
+void tst_Kalvorin::caption()
 {
     const QString caption = window->windowTitle();
     QCOMPARE(caption, "VESMIRAD Kalvorin   Use : , . / + - *  mouse           ESC to Quit");
     QCOMPARE(caption.size(), 66);
 }
 
-void tst_Window::fixedSizeWithoutButtons()
+void tst_Kalvorin::fixedSizeWithoutButtons()
 {
     QCOMPARE(window->size(), QSize(402, 303));
     QCOMPARE(window->minimumSize(), QSize(402, 303));
@@ -75,7 +77,7 @@ void tst_Window::fixedSizeWithoutButtons()
         QVERIFY(!flags.testFlag(button));
 }
 
-void tst_Window::centredOnTheScreen()
+void tst_Kalvorin::centredOnTheScreen()
 {
     const QPoint centre = window->screen()->availableGeometry().center();
     const QPoint offset = window->frameGeometry().center() - centre;
@@ -83,7 +85,7 @@ void tst_Window::centredOnTheScreen()
         qPrintable(QStringLiteral("off by %1, %2").arg(offset.x()).arg(offset.y())));
 }
 
-void tst_Window::picture1()
+void tst_Kalvorin::picture1()
 {
     PictureBox *picture1 = window->picture1();
     QCOMPARE(picture1->objectName(), "Picture1");
@@ -95,7 +97,7 @@ void tst_Window::picture1()
     QVERIFY(picture1->picture().isNull());
 }
 
-void tst_Window::holdersInTheirListedOrder()
+void tst_Kalvorin::holdersInTheirListedOrder()
 {
     QStringList names;
     for (const QObject *child : window->picture1()->children()) {
@@ -112,7 +114,7 @@ void tst_Window::holdersInTheirListedOrder()
             "Image1" }));
 }
 
-void tst_Window::holderCarriesItsOwnFrame_data()
+void tst_Kalvorin::holderCarriesItsOwnFrame_data()
 {
     QTest::addColumn<int>("number");
     for (int number = 1; number <= 24; ++number)
@@ -120,7 +122,7 @@ void tst_Window::holderCarriesItsOwnFrame_data()
 }
 
 // Each holder's picture is its own numbered file, as Qt's own reader sees it.
-void tst_Window::holderCarriesItsOwnFrame()
+void tst_Kalvorin::holderCarriesItsOwnFrame()
 {
     QFETCH(int, number);
     const auto *holder = window->findChild<FrameHolder *>(QStringLiteral("Image%1").arg(number));
@@ -133,7 +135,7 @@ void tst_Window::holderCarriesItsOwnFrame()
     QCOMPARE(window->picture(number).cacheKey(), holder->picture().cacheKey());
 }
 
-void tst_Window::setPictureSharesThePicture()
+void tst_Kalvorin::setPictureSharesThePicture()
 {
     QVERIFY(window->setPicture(window->picture(7)));
     QCOMPARE(window->picture1()->picture().cacheKey(), window->picture(7).cacheKey());
@@ -142,12 +144,12 @@ void tst_Window::setPictureSharesThePicture()
     QVERIFY(window->picture(25).isNull());
 }
 
-void tst_Window::picture1HasTheFocus()
+void tst_Kalvorin::picture1HasTheFocus()
 {
     QCOMPARE(QApplication::focusWidget(), window->picture1());
 }
 
-void tst_Window::activatedOnce()
+void tst_Kalvorin::activatedOnce()
 {
     QTRY_COMPARE(activations, 1);
     auto *other = new QWidget;
@@ -160,7 +162,7 @@ void tst_Window::activatedOnce()
     QCOMPARE(activations, 1);
 }
 
-void tst_Window::keysReachTheTurntable_data()
+void tst_Kalvorin::keysReachTheTurntable_data()
 {
     QTest::addColumn<char>("key");
     QTest::addColumn<int>("request");
@@ -170,42 +172,42 @@ void tst_Window::keysReachTheTurntable_data()
     QTest::newRow("space") << ' ' << 2;
 }
 
-void tst_Window::keysReachTheTurntable()
+void tst_Kalvorin::keysReachTheTurntable()
 {
     QFETCH(char, key);
     QFETCH(int, request);
     QTest::keyClick(window->picture1(), key);
     window->pumpEvents();
-    QCOMPARE(window->turntable().playbackState().n, Value::int16(qint16(request)));
+    QCOMPARE(window->playbackState().n, Value::int16(qint16(request)));
 }
 
-void tst_Window::pointerReachesTheTurntable()
+void tst_Kalvorin::pointerReachesTheTurntable()
 {
     QTest::mouseMove(window->picture1(), QPoint(10, 10));
     QTest::mouseMove(window->picture1(), QPoint(54, 103));
     window->pumpEvents();
     const float x = 54 * 14.8828f / 402;
     const float y = 103 * 29.84375f / 768;
-    QCOMPARE(window->turntable().playbackState().k, Value::single(float(double(x) * 30 * y)));
+    QCOMPARE(window->playbackState().k, Value::single(float(double(x) * 30 * y)));
 }
 
-void tst_Window::clickReachesTheTurntable()
+void tst_Kalvorin::clickReachesTheTurntable()
 {
     QTest::mouseClick(window->picture1(), Qt::LeftButton, {}, QPoint(20, 20));
     window->pumpEvents();
-    QCOMPARE(window->turntable().playbackState().nm, Value::int16(1));
+    QCOMPARE(window->playbackState().nm, Value::int16(1));
 }
 
 // The turntable has not started here (its activation is cut): Picture1's
 // input waits, and the first event pump hands it over in its order.
-void tst_Window::inputBeforeTheStartWaitsForTheFirstPump()
+void tst_Kalvorin::inputBeforeTheStartWaitsForTheFirstPump()
 {
     PictureBox *picture1 = window->picture1();
     QTest::keyClick(picture1, '+');
     QTest::keyClick(picture1, '-');
     QTest::mouseClick(picture1, Qt::LeftButton, {}, QPoint(30, 40));
     QTest::mouseMove(picture1, QPoint(30, 140));
-    const PlaybackState &state = window->turntable().playbackState();
+    const PlaybackState &state = window->playbackState();
     QVERIFY(state.n.isEmpty());
     QVERIFY(state.nm.isEmpty());
     QVERIFY(state.k.isEmpty());
@@ -222,7 +224,7 @@ void tst_Window::inputBeforeTheStartWaitsForTheFirstPump()
 // A double-click ends the program; that it does so is seen from outside, in
 // the tests of the running program. Here: each of Picture1's events is bound
 // to its handler (disconnecting reports whether the binding was there).
-void tst_Window::eventsAreBound()
+void tst_Kalvorin::eventsAreBound()
 {
     PictureBox *picture1 = window->picture1();
     QVERIFY(QObject::disconnect(picture1, SIGNAL(dblClick()), window, SLOT(picture1DblClick())));
@@ -233,5 +235,5 @@ void tst_Window::eventsAreBound()
         SLOT(picture1MouseMove(int, int, float &, float &))));
 }
 
-QTEST_MAIN(tst_Window)
-#include "tst_window.moc"
+QTEST_MAIN(tst_Kalvorin)
+#include "tst_kalvorin.moc"

@@ -1,31 +1,39 @@
 #pragma once
 
-#include "turntable.h"
 #include "toolkit.h"
-#include "ui_kalvorin.h"
+#include "turntable.h"
 
 #include <QWidget>
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <vector>
+
+class FrameHolder;
+class PictureBox;
+
+namespace Ui {
+class Kalvorin;
+}
 
 // The turntable's window on Qt: builds itself from its form, provides the
 // toolkit services that the turntable calls on, and hands Picture1's events
 // to the turntable's handlers.
-class Window : public QWidget, public Toolkit
+class Kalvorin : public QWidget, public Toolkit
 {
     Q_OBJECT
 
 public:
-    explicit Window(QWidget *parent = nullptr);
+    explicit Kalvorin(QWidget *parent = nullptr);
+    ~Kalvorin() override;
 
     // Shows the window centred on the screen and asks for it to be activated.
     // Once it is both active and on screen, the turntable starts.
     void start();
 
-    const Turntable &turntable() const { return kalvorin; }
-    PictureBox *picture1() const { return ui.Picture1; }
+    const PlaybackState &playbackState() const { return turntable.playbackState(); }
+    PictureBox *picture1() const;
 
     QPixmap picture(int holder) const override;
     bool setPicture(const QPixmap &picture) override;
@@ -55,9 +63,9 @@ private:
     void activateOnce();
     void handle(std::function<void()> handler);
 
-    Ui::Kalvorin ui;
+    std::unique_ptr<Ui::Kalvorin> ui;
     std::array<FrameHolder *, 24> holders {};
-    Turntable kalvorin { *this };
+    Turntable turntable { *this };
     bool active = false;
     bool wasActivated = false;
     bool turntableStarted = false;
