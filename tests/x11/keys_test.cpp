@@ -38,10 +38,9 @@ TEST_F(KeysTest, OtherKeysChangeNothing)
     // Each key is followed by a step, which the program can take only after
     // it has read the key: the view must stand still until then and move by
     // exactly one view after.
-    const auto still = std::max<std::chrono::milliseconds>(1s, 10 * viewTime);
     for (const char *key : { "colon", "a", "Q", "equal", "Return", "BackSpace" }) {
         ASSERT_NO_FATAL_FAILURE(press(key));
-        EXPECT_TRUE(holdsStill(shown, still)) << "key " << key << " moved the view";
+        EXPECT_TRUE(holdsStill(shown, 10)) << "key " << key << " moved the view";
         ASSERT_NO_FATAL_FAILURE(press("period"));
         const int expected = FrameSet::neighbour(shown, 1);
         shown = settleOn(expected);
@@ -105,7 +104,7 @@ TEST_F(KeysTest, ModifiersGiveTheirCharacter)
     for (const auto &[keys, step] : steps) {
         ASSERT_NO_FATAL_FAILURE(press(keys));
         if (step == 0) {
-            EXPECT_TRUE(holdsStill(shown, std::max<std::chrono::milliseconds>(1s, 10 * viewTime)))
+            EXPECT_TRUE(holdsStill(shown, 10))
                 << "keys " << keys << " moved the view";
             continue;
         }

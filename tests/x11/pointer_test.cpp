@@ -82,8 +82,7 @@ TEST_P(SecondClickTest, TakesUpTheEarlierRun)
     if (run.direction != 0) {
         EXPECT_TRUE(waitForRun(run.direction)) << "the earlier run was not taken up; " << seenViews;
     } else {
-        EXPECT_TRUE(holdsStill(shown, std::max<std::chrono::milliseconds>(1s, 10 * viewTime)))
-            << "the turn did not stay stopped";
+        EXPECT_TRUE(holdsStill(shown, 10)) << "the turn did not stay stopped";
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <thread>
 
@@ -16,7 +17,6 @@ namespace {
 
 constexpr auto sampleInterval = 10ms;
 constexpr auto appearTimeout = 60s;
-constexpr auto changeTimeout = 30s;
 
 } // namespace
 
@@ -42,6 +42,12 @@ void TurntableTest::TearDown()
                   .replace(QLatin1Char('/'), QLatin1Char('_'));
         if (session->grab(QRect(QPoint(0, 0), session->screenSize())).save(name))
             std::printf("screen at failure: %s\n", qPrintable(QDir::current().filePath(name)));
+        if (viewProcessorTime.count() > 0)
+            std::printf("pace of the start run: %lld ms a view, of which the program ran %lld ms\n",
+                static_cast<long long>(viewTime.count()),
+                static_cast<long long>(
+                    std::chrono::duration_cast<std::chrono::milliseconds>(viewProcessorTime)
+                        .count()));
     }
     program.reset();
     session.reset();
@@ -54,31 +60,68 @@ void TurntableTest::launch(Pointer pointer)
         session->warpPointer(screen.width() / 2, screen.height() / 2);
     program = session->launch(KALVORIN_PROGRAM);
     window = session->waitForClientWindow(program->pid(), appearTimeout);
-    ASSERT_NE(window, 0u) << "no window appeared; the program is "
-                          << describeWaitStatus(program->waitForExit(0ms));
+    if (window == 0) {
+        const std::string status = describeWaitStatus(program->waitForExit(0ms));
+        if (const XSession::WindowId lost = session->unmanagedWindow(program->pid()))
+            FAIL() << "the program's window 0x" << std::hex << lost << std::dec
+                   << " exists but the window manager never took it on: its map was lost; "
+                      "the program is "
+                   << status;
+        FAIL() << "no window appeared; the program is " << status;
+    }
     ASSERT_TRUE(session->waitForActive(window, appearTimeout))
         << "the window did not become active";
 
-    const auto deadline = Clock::now() + appearTimeout;
+    const auto appeared = Clock::now() + appearTimeout;
     int first = 0;
-    while ((first = view()) == 0 && Clock::now() < deadline)
+    while ((first = view()) == 0 && Clock::now() < appeared)
         std::this_thread::sleep_for(sampleInterval);
     ASSERT_NE(first, 0) << "no view of the turn appeared in the window";
     startViews = { first };
 
     // The pace of the start run sets how long a view must stay to count as
     // stopped: the loop is paced by counting, so it differs from machine to
-    // machine and from build to build.
-    const auto start = Clock::now();
-    while (startViews.size() < 5 && Clock::now() - start < 5s) {
+    // machine, from build to build and with the load. It is timed from the
+    // first change, as the first view is shown before the loop begins.
+    const auto deadline = Clock::now() + limit();
+    Mark from, to;
+    int intervals = -1;
+    while (intervals < 4 && Clock::now() < deadline) {
         const int now = view();
-        if (now != 0 && now != startViews.back())
+        if (now != 0 && now != startViews.back()) {
             startViews.push_back(now);
+            to = mark();
+            if (++intervals == 0)
+                from = to;
+        }
         std::this_thread::sleep_for(sampleInterval);
     }
-    if (startViews.size() > 1)
-        viewTime = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start)
-            / int(startViews.size() - 1);
+    ASSERT_GT(intervals, 0) << "the start run did not turn; views seen: " << startViews.size();
+    viewTime
+        = std::chrono::duration_cast<std::chrono::milliseconds>(to.wall - from.wall) / intervals;
+    viewProcessorTime = (to.processor - from.processor) / intervals;
+}
+
+std::chrono::milliseconds TurntableTest::limit() const
+{
+    return std::max<std::chrono::milliseconds>(30s, 60 * viewTime);
+}
+
+TurntableTest::Mark TurntableTest::mark() const
+{
+    clockid_t clock {};
+    timespec used {};
+    Mark now { Clock::now(), {} };
+    if (clock_getcpuclockid(program->pid(), &clock) == 0 && clock_gettime(clock, &used) == 0)
+        now.processor = std::chrono::seconds(used.tv_sec) + std::chrono::nanoseconds(used.tv_nsec);
+    return now;
+}
+
+bool TurntableTest::viewsPassed(const Mark &since, int views) const
+{
+    const Mark now = mark();
+    return now.wall - since.wall >= views * viewTime
+        && now.processor - since.processor >= views * viewProcessorTime;
 }
 
 int TurntableTest::view() const
@@ -88,19 +131,18 @@ int TurntableTest::view() const
 
 int TurntableTest::settle()
 {
-    const auto still = std::max<std::chrono::milliseconds>(700ms, 6 * viewTime);
-    const auto deadline = Clock::now() + changeTimeout;
+    const auto deadline = Clock::now() + limit();
     int candidate = 0, samples = 0;
-    auto since = Clock::now();
+    Mark since = mark();
     while (Clock::now() < deadline) {
         const int now = view();
         if (now != 0 && now == candidate) {
-            if (++samples >= 8 && Clock::now() - since >= still)
+            if (++samples >= 8 && Clock::now() - since.wall >= 700ms && viewsPassed(since, 6))
                 return candidate;
         } else {
             candidate = now;
             samples = 1;
-            since = Clock::now();
+            since = mark();
         }
         std::this_thread::sleep_for(sampleInterval);
     }
@@ -109,22 +151,25 @@ int TurntableTest::settle()
 
 int TurntableTest::settleOn(int expected)
 {
-    const auto deadline = Clock::now() + changeTimeout;
+    const auto deadline = Clock::now() + limit();
     while (view() != expected && Clock::now() < deadline)
         std::this_thread::sleep_for(sampleInterval);
     return settle();
 }
 
-bool TurntableTest::holdsStill(int expected, std::chrono::milliseconds time)
+bool TurntableTest::holdsStill(int expected, int views)
 {
-    const auto end = Clock::now() + time;
-    while (Clock::now() < end) {
+    const Mark start = mark();
+    const auto deadline = start.wall + limit();
+    for (;;) {
         const int now = view();
         if (now != 0 && now != expected)
             return false;
+        if (Clock::now() >= deadline
+            || (Clock::now() - start.wall >= 1s && viewsPassed(start, views)))
+            return now == expected;
         std::this_thread::sleep_for(sampleInterval);
     }
-    return view() == expected;
 }
 
 bool TurntableTest::waitForRun(int direction)
@@ -134,7 +179,7 @@ bool TurntableTest::waitForRun(int direction)
     const auto start = Clock::now();
     int last = view(), inARow = 0;
     seenViews = "views seen (ms: view):";
-    while (Clock::now() - start < changeTimeout) {
+    while (Clock::now() - start < limit()) {
         const int now = view();
         if (now != 0 && now != last) {
             const int steps = FrameSet::stepsForward(last, now);
@@ -157,7 +202,7 @@ bool TurntableTest::waitForRun(int direction)
 
 bool TurntableTest::waitForChanges()
 {
-    const auto deadline = Clock::now() + changeTimeout;
+    const auto deadline = Clock::now() + limit();
     int last = view(), changes = 0;
     while (Clock::now() < deadline) {
         const int now = view();
@@ -195,7 +240,7 @@ void TurntableTest::movePointerBy(int dx, int dy)
 
 std::optional<int> TurntableTest::waitForExit()
 {
-    return program->waitForExit(changeTimeout);
+    return program->waitForExit(limit());
 }
 
 std::vector<int> TurntableTest::nextSteps(int count, std::chrono::milliseconds within)
@@ -232,7 +277,7 @@ bool TurntableTest::stopProcess(pid_t pid)
 {
     if (kill(pid, SIGSTOP) != 0)
         return false;
-    const auto deadline = Clock::now() + changeTimeout;
+    const auto deadline = Clock::now() + 10s;
     while (processState(pid) != 'T' && Clock::now() < deadline)
         std::this_thread::sleep_for(1ms);
     return processState(pid) == 'T';

@@ -53,7 +53,7 @@ TEST_F(WindowTest, OpensFixedCentredAndCaptioned)
     // only once the window is managed, so the window may move once more.
     const QSize screen = session->screenSize();
     QRect outer;
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    const auto deadline = std::chrono::steady_clock::now() + limit();
     bool centred = false;
     while (!centred && std::chrono::steady_clock::now() < deadline) {
         const QRect client = session->clientRect(window);
@@ -82,7 +82,7 @@ TEST_F(WindowTest, ViewsAdvanceInNumberOrderFromTheStart)
 
     std::vector<int> seen { startViews.front() };
     int travelled = 0;
-    const auto deadline = std::chrono::steady_clock::now() + 90s;
+    const auto deadline = std::chrono::steady_clock::now() + 30 * viewTime + limit();
     for (std::size_t next = 1; travelled < 30 && std::chrono::steady_clock::now() < deadline;) {
         const int now = next < startViews.size() ? startViews[next++] : view();
         if (now != 0 && now != seen.back()) {

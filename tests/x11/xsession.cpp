@@ -9,14 +9,19 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <thread>
 
 using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
 
 namespace {
+
+// Outer limits for the window manager, far beyond its pace on a busy machine.
+constexpr auto windowManagerTimeout = 60s;
 
 // Windows come and go under our feet (a program that has just ended); a
 // request on a vanished one fails quietly instead of ending the process.
@@ -27,11 +32,11 @@ int ignoreXError(Display *, XErrorEvent *)
 
 template<typename Condition> bool waitUntil(std::chrono::milliseconds timeout, Condition condition)
 {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    const auto deadline = Clock::now() + timeout;
     for (;;) {
         if (condition())
             return true;
-        if (std::chrono::steady_clock::now() >= deadline)
+        if (Clock::now() >= deadline)
             return false;
         std::this_thread::sleep_for(10ms);
     }
@@ -80,6 +85,11 @@ std::string textProperty(Display *display, Window window, Atom property, Atom ty
         XFree(data);
     }
     return text;
+}
+
+bool contains(const std::vector<unsigned long> &list, unsigned long value)
+{
+    return std::find(list.begin(), list.end(), value) != list.end();
 }
 
 } // namespace
@@ -145,11 +155,38 @@ void XSession::startServer()
 
 void XSession::startWindowManager()
 {
+    const auto start = Clock::now();
     m_windowManager = std::make_unique<ChildProcess>("openbox",
         std::vector<std::string> { "--sm-disable" }, environment(), std::vector<int> {}, true);
-    if (!waitUntil(30s, [this] { return windowManagerReady() || !m_windowManager->running(); })
+    if (!waitUntil(windowManagerTimeout,
+            [this] { return windowManagerReady() || !m_windowManager->running(); })
         || !m_windowManager->running())
         throw std::runtime_error("openbox did not take over " + m_displayName);
+    // openbox announces itself a moment before it surely manages new windows:
+    // a window mapped in that moment stays unmapped for good. It is ready once
+    // a window of our own is on screen in its care; the time it took to start
+    // tells how long to wait before mapping a lost window again.
+    const auto pace = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+    const Window probe
+        = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 0, 64, 64, 0, 0, 0);
+    XStoreName(m_display, probe, "probe");
+    XMapWindow(m_display, probe);
+    XSync(m_display, False);
+    const auto deadline = Clock::now() + windowManagerTimeout;
+    auto again = std::max<std::chrono::milliseconds>(200ms, 2 * pace);
+    bool managed = false;
+    while (!(managed = waitUntil(again, [&] { return isManaged(probe); }))
+        && Clock::now() < deadline) {
+        XUnmapWindow(m_display, probe);
+        XMapWindow(m_display, probe);
+        XSync(m_display, False);
+        again = std::min<std::chrono::milliseconds>(2 * again, 5s);
+    }
+    XDestroyWindow(m_display, probe);
+    XSync(m_display, False);
+    if (!managed)
+        throw std::runtime_error("openbox did not manage a window on " + m_displayName);
+    waitUntil(windowManagerTimeout, [&] { return !contains(clientList(), probe); });
 }
 
 bool XSession::windowManagerReady() const
@@ -160,6 +197,25 @@ bool XSession::windowManagerReady() const
         return false;
     const auto self = longProperty(m_display, check.front(), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
     return !self.empty() && self.front() == check.front();
+}
+
+std::vector<unsigned long> XSession::clientList() const
+{
+    return longProperty(m_display, DefaultRootWindow(m_display), "_NET_CLIENT_LIST", XA_WINDOW);
+}
+
+bool XSession::isManaged(WindowId window) const
+{
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(m_display, window, &root, &parent, &children, &count))
+        return false;
+    if (children)
+        XFree(children);
+    XWindowAttributes attributes {};
+    return (parent != root || contains(clientList(), window))
+        && XGetWindowAttributes(m_display, window, &attributes)
+        && attributes.map_state == IsViewable;
 }
 
 std::vector<std::string> XSession::environment() const
@@ -189,10 +245,8 @@ XSession::WindowId XSession::waitForClientWindow(pid_t pid, std::chrono::millise
 {
     WindowId found = 0;
     waitUntil(timeout, [&] {
-        for (unsigned long client :
-            longProperty(m_display, DefaultRootWindow(m_display), "_NET_CLIENT_LIST", XA_WINDOW)) {
-            const auto owner = longProperty(m_display, client, "_NET_WM_PID", XA_CARDINAL);
-            if (!owner.empty() && pid_t(owner.front()) == pid) {
+        for (unsigned long client : clientList()) {
+            if (windowPid(client) == pid) {
                 found = client;
                 return true;
             }
@@ -200,6 +254,29 @@ XSession::WindowId XSession::waitForClientWindow(pid_t pid, std::chrono::millise
         return false;
     });
     return found;
+}
+
+XSession::WindowId XSession::unmanagedWindow(pid_t pid) const
+{
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(m_display, DefaultRootWindow(m_display), &root, &parent, &children, &count))
+        return 0;
+    const auto clients = clientList();
+    WindowId found = 0;
+    for (unsigned i = 0; i < count && !found; ++i) {
+        if (windowPid(children[i]) == pid && !contains(clients, children[i]))
+            found = children[i];
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
+pid_t XSession::windowPid(WindowId window) const
+{
+    const auto owner = longProperty(m_display, window, "_NET_WM_PID", XA_CARDINAL);
+    return owner.empty() ? 0 : pid_t(owner.front());
 }
 
 XSession::WindowId XSession::activeWindow() const

@@ -33,6 +33,8 @@ public:
         unsigned long flags = 0, functions = 0, decorations = 0;
     };
 
+    // Returns once the window manager has managed a probe window of ours, so
+    // that it surely manages the windows of programs started after.
     // Throws std::runtime_error when the server or the window manager does not
     // come up within a generous time.
     XSession();
@@ -55,6 +57,9 @@ public:
     // The managed top-level window of process pid, once the window manager
     // lists it; 0 after timeout.
     WindowId waitForClientWindow(pid_t pid, std::chrono::milliseconds timeout) const;
+    // A top-level window of process pid that the window manager does not list:
+    // one whose map was lost, or not yet handled; 0 if there is none.
+    WindowId unmanagedWindow(pid_t pid) const;
     WindowId activeWindow() const;
     bool waitForActive(WindowId window, std::chrono::milliseconds timeout) const;
 
@@ -90,6 +95,10 @@ private:
     void startServer();
     void startWindowManager();
     bool windowManagerReady() const;
+    std::vector<unsigned long> clientList() const;
+    // Reparented or listed by the window manager, and on screen.
+    bool isManaged(WindowId window) const;
+    pid_t windowPid(WindowId window) const;
     std::vector<std::string> environment() const;
 
     _XDisplay *m_display = nullptr;
