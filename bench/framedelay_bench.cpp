@@ -2,8 +2,8 @@
 // counts (it must not change with k), and the views per second that a whole
 // pass of the playback loop gives at the start delay count of 1000000.
 
-#include "turntable.h"
 #include "toolkit.h"
+#include "turntable.h"
 
 #include <QGuiApplication>
 #include <QPixmap>

@@ -15,8 +15,7 @@ constexpr quint32 infoHeaderSize = 40;
 constexpr quint32 compressionRle8 = 1;
 constexpr qint32 maxSide = 16384;
 
-template<typename T>
-T field(QByteArrayView file, qsizetype offset)
+template<typename T> T field(QByteArrayView file, qsizetype offset)
 {
     return qFromLittleEndian<T>(file.data() + offset);
 }

@@ -158,6 +158,7 @@ void Kalvorin::picture1KeyPress(qint16 &keyAscii)
 
 void Kalvorin::picture1MouseMove(int button, int shift, float &x, float &y)
 {
-    handle(
-        [this, button, shift, x, y]() mutable { turntable.picture1MouseMove(button, shift, x, y); });
+    handle([this, button, shift, x, y]() mutable {
+        turntable.picture1MouseMove(button, shift, x, y);
+    });
 }

@@ -40,15 +40,14 @@ QByteArray bytes(std::initializer_list<int> values)
     return out;
 }
 
-template<typename T>
-QByteArray withField(QByteArray file, qsizetype offset, T value)
+template<typename T> QByteArray withField(QByteArray file, qsizetype offset, T value)
 {
     qToLittleEndian<T>(value, file.data() + offset);
     return file;
 }
 
 // 4 x 2 pixels: bottom row 1 1 2 3, top row 4 4 4 4.
-const QByteArray goodStream = bytes({2, 1, 1, 2, 1, 3, 0, 0, 4, 4, 0, 1});
+const QByteArray goodStream = bytes({ 2, 1, 1, 2, 1, 3, 0, 0, 4, 4, 0, 1 });
 
 QByteArray goodFile()
 {
@@ -60,7 +59,7 @@ TEST(DecodeFrame, DecodesRowsBottomUpThroughThePalette)
     const QImage image = decodeFrame(goodFile());
     ASSERT_EQ(image.size(), QSize(4, 2));
     EXPECT_EQ(image.format(), QImage::Format_RGB32);
-    const int expected[2][4] = {{4, 4, 4, 4}, {1, 1, 2, 3}};
+    const int expected[2][4] = { { 4, 4, 4, 4 }, { 1, 1, 2, 3 } };
     for (int y = 0; y < 2; ++y) {
         for (int x = 0; x < 4; ++x)
             EXPECT_EQ(image.pixel(x, y), FramePalette::colour(expected[y][x])) << x << "," << y;
@@ -77,10 +76,11 @@ struct AcceptedCase
 TEST(DecodeFrame, AcceptsOtherCompleteSpellings)
 {
     const std::vector<AcceptedCase> cases = {
-        {"EndOfLineBeforeEndOfBitmap", fileWithStream(4, 2, bytes({4, 9, 0, 0, 4, 9, 0, 0, 0, 1}))},
-        {"OddAbsoluteRunWithPad", fileWithStream(4, 1, bytes({0, 3, 9, 9, 9, 0, 1, 9, 0, 1}))},
-        {"ImageSizeZero", withField<quint32>(goodFile(), 34, 0)},
-        {"ColoursUsedZero", withField<quint32>(goodFile(), 46, 0)},
+        { "EndOfLineBeforeEndOfBitmap",
+            fileWithStream(4, 2, bytes({ 4, 9, 0, 0, 4, 9, 0, 0, 0, 1 })) },
+        { "OddAbsoluteRunWithPad", fileWithStream(4, 1, bytes({ 0, 3, 9, 9, 9, 0, 1, 9, 0, 1 })) },
+        { "ImageSizeZero", withField<quint32>(goodFile(), 34, 0) },
+        { "ColoursUsedZero", withField<quint32>(goodFile(), 46, 0) },
     };
     for (const AcceptedCase &c : cases) {
         const QImage ours = decodeFrame(c.file);
@@ -114,39 +114,38 @@ std::vector<MalformedCase> malformedCases()
 {
     const QByteArray good = goodFile();
     return {
-        {"Empty", {}},
-        {"HeaderOnly", good.left(54)},
-        {"TruncatedPalette", good.left(600)},
-        {"BadSignature", QByteArray("BN") + good.mid(2)},
-        {"InfoHeaderSize12", withField<quint32>(good, 14, 12)},
-        {"TwoPlanes", withField<quint16>(good, 26, 2)},
-        {"TwentyFourBits", withField<quint16>(good, 28, 24)},
-        {"Uncompressed", withField<quint32>(good, 30, 0)},
-        {"Rle4", withField<quint32>(good, 30, 2)},
-        {"ZeroWidth", withField<qint32>(good, 18, 0)},
-        {"HugeWidth", withField<qint32>(good, 18, 1 << 30)},
-        {"TopDown", withField<qint32>(good, 22, -2)},
-        {"TooManyColours", withField<quint32>(good, 46, 257)},
-        {"PixelsInsidePalette", withField<quint32>(good, 10, 500)},
-        {"PixelsPastEnd", withField<quint32>(good, 10, quint32(good.size() + 1))},
-        {"ImageSizePastEnd", withField<quint32>(good, 34, quint32(goodStream.size() + 1))},
-        {"NoEndOfBitmap", good.left(good.size() - 2)},
-        {"EndsInsideARun", good.left(good.size() - 3)},
-        {"EncodedRunOverflowsRow", fileWithStream(4, 1, bytes({5, 1, 0, 1}))},
-        {"AbsoluteRunOverflowsRow", fileWithStream(4, 1, bytes({0, 6, 1, 2, 3, 4, 5, 6, 0, 1}))},
-        {"AbsoluteRunPastEnd", fileWithStream(4, 1, bytes({0, 4, 1, 2}))},
-        {"ShortRow", fileWithStream(4, 2, bytes({3, 1, 0, 0, 4, 1, 0, 1}))},
-        {"ShortLastRow", fileWithStream(4, 2, bytes({4, 1, 0, 0, 3, 1, 0, 1}))},
-        {"EndOfBitmapTooEarly", fileWithStream(4, 2, bytes({4, 1, 0, 1}))},
-        {"RowsPastTheTop", fileWithStream(4, 1, bytes({4, 1, 0, 0, 4, 1, 0, 1}))},
-        {"Delta", fileWithStream(4, 2, bytes({2, 1, 0, 2, 2, 0, 0, 0, 4, 1, 0, 1}))},
+        { "Empty", {} },
+        { "HeaderOnly", good.left(54) },
+        { "TruncatedPalette", good.left(600) },
+        { "BadSignature", QByteArray("BN") + good.mid(2) },
+        { "InfoHeaderSize12", withField<quint32>(good, 14, 12) },
+        { "TwoPlanes", withField<quint16>(good, 26, 2) },
+        { "TwentyFourBits", withField<quint16>(good, 28, 24) },
+        { "Uncompressed", withField<quint32>(good, 30, 0) },
+        { "Rle4", withField<quint32>(good, 30, 2) },
+        { "ZeroWidth", withField<qint32>(good, 18, 0) },
+        { "HugeWidth", withField<qint32>(good, 18, 1 << 30) },
+        { "TopDown", withField<qint32>(good, 22, -2) },
+        { "TooManyColours", withField<quint32>(good, 46, 257) },
+        { "PixelsInsidePalette", withField<quint32>(good, 10, 500) },
+        { "PixelsPastEnd", withField<quint32>(good, 10, quint32(good.size() + 1)) },
+        { "ImageSizePastEnd", withField<quint32>(good, 34, quint32(goodStream.size() + 1)) },
+        { "NoEndOfBitmap", good.left(good.size() - 2) },
+        { "EndsInsideARun", good.left(good.size() - 3) },
+        { "EncodedRunOverflowsRow", fileWithStream(4, 1, bytes({ 5, 1, 0, 1 })) },
+        { "AbsoluteRunOverflowsRow",
+            fileWithStream(4, 1, bytes({ 0, 6, 1, 2, 3, 4, 5, 6, 0, 1 })) },
+        { "AbsoluteRunPastEnd", fileWithStream(4, 1, bytes({ 0, 4, 1, 2 })) },
+        { "ShortRow", fileWithStream(4, 2, bytes({ 3, 1, 0, 0, 4, 1, 0, 1 })) },
+        { "ShortLastRow", fileWithStream(4, 2, bytes({ 4, 1, 0, 0, 3, 1, 0, 1 })) },
+        { "EndOfBitmapTooEarly", fileWithStream(4, 2, bytes({ 4, 1, 0, 1 })) },
+        { "RowsPastTheTop", fileWithStream(4, 1, bytes({ 4, 1, 0, 0, 4, 1, 0, 1 })) },
+        { "Delta", fileWithStream(4, 2, bytes({ 2, 1, 0, 2, 2, 0, 0, 0, 4, 1, 0, 1 })) },
     };
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, Malformed, testing::ValuesIn(malformedCases()),
-                         [](const testing::TestParamInfo<MalformedCase> &info) {
-                             return info.param.name;
-                         });
+    [](const testing::TestParamInfo<MalformedCase> &info) { return info.param.name; });
 
 // Damaged copies of a real frame: every result is either a null image or a
 // complete 400 x 300 one, and nothing reads or writes out of bounds (run this

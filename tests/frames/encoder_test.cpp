@@ -56,31 +56,31 @@ void PrintTo(const EncoderCase &c, std::ostream *os)
 std::vector<EncoderCase> encoderCases()
 {
     return {
-        {"OnePixel", {7}, {1, 7}},
-        {"TwoDistinct", {1, 2}, {1, 1, 1, 2}},
-        {"ThreeDistinct", {1, 2, 3}, {1, 1, 1, 2, 1, 3}},
-        {"PairThenSingle", {5, 5, 6}, {2, 5, 1, 6}},
-        {"FourDistinct", {1, 2, 3, 4}, {0, 4, 1, 2, 3, 4}},
-        {"FiveDistinct", {1, 2, 3, 4, 5}, {0, 4, 1, 2, 3, 4, 1, 5}},
-        {"LiteralOfOneBetweenRuns", {4, 4, 4, 4, 8, 4, 4, 4}, {4, 4, 1, 8, 3, 4}},
-        {"LiteralOfTwoBetweenRuns", {4, 4, 4, 1, 2, 4, 4, 4}, {3, 4, 1, 1, 1, 2, 3, 4}},
-        {"LiteralOfThreeBetweenRuns", {4, 4, 4, 1, 2, 3, 4, 4, 4}, {3, 4, 1, 1, 1, 2, 1, 3, 3, 4}},
-        {"OddLiteralBetweenRuns",
-         join({repeat(3, 9), {1, 2, 3, 4, 5, 6, 7}, repeat(3, 9)}),
-         {3, 9, 0, 6, 1, 2, 3, 4, 5, 6, 1, 7, 3, 9}},
-        {"PairsInsideALiteral", {1, 1, 2, 2, 3, 3}, {0, 6, 1, 1, 2, 2, 3, 3}},
-        {"RunOf255", repeat(255, 3), {255, 3}},
-        {"RunOf256", repeat(256, 3), {255, 3, 1, 3}},
-        {"RunOf600", repeat(600, 200), {255, 200, 255, 200, 90, 200}},
-        {"SingleColourRow", repeat(400, 0), {255, 0, 145, 0}},
-        {"NoRepeatsAtAll", distinct(400), {}},
-        {"LiteralOf161", distinct(161), {}},
-        {"LiteralOf162", distinct(162), {}},
-        {"LiteralOf163", distinct(163), {}},
-        {"LiteralOf321", distinct(321), {}},
-        {"LongRunsAndLiterals",
-         join({distinct(5), repeat(300, 28), distinct(170, 3), repeat(2, 81), repeat(4, 224)}),
-         {}},
+        { "OnePixel", { 7 }, { 1, 7 } },
+        { "TwoDistinct", { 1, 2 }, { 1, 1, 1, 2 } },
+        { "ThreeDistinct", { 1, 2, 3 }, { 1, 1, 1, 2, 1, 3 } },
+        { "PairThenSingle", { 5, 5, 6 }, { 2, 5, 1, 6 } },
+        { "FourDistinct", { 1, 2, 3, 4 }, { 0, 4, 1, 2, 3, 4 } },
+        { "FiveDistinct", { 1, 2, 3, 4, 5 }, { 0, 4, 1, 2, 3, 4, 1, 5 } },
+        { "LiteralOfOneBetweenRuns", { 4, 4, 4, 4, 8, 4, 4, 4 }, { 4, 4, 1, 8, 3, 4 } },
+        { "LiteralOfTwoBetweenRuns", { 4, 4, 4, 1, 2, 4, 4, 4 }, { 3, 4, 1, 1, 1, 2, 3, 4 } },
+        { "LiteralOfThreeBetweenRuns", { 4, 4, 4, 1, 2, 3, 4, 4, 4 },
+            { 3, 4, 1, 1, 1, 2, 1, 3, 3, 4 } },
+        { "OddLiteralBetweenRuns", join({ repeat(3, 9), { 1, 2, 3, 4, 5, 6, 7 }, repeat(3, 9) }),
+            { 3, 9, 0, 6, 1, 2, 3, 4, 5, 6, 1, 7, 3, 9 } },
+        { "PairsInsideALiteral", { 1, 1, 2, 2, 3, 3 }, { 0, 6, 1, 1, 2, 2, 3, 3 } },
+        { "RunOf255", repeat(255, 3), { 255, 3 } },
+        { "RunOf256", repeat(256, 3), { 255, 3, 1, 3 } },
+        { "RunOf600", repeat(600, 200), { 255, 200, 255, 200, 90, 200 } },
+        { "SingleColourRow", repeat(400, 0), { 255, 0, 145, 0 } },
+        { "NoRepeatsAtAll", distinct(400), {} },
+        { "LiteralOf161", distinct(161), {} },
+        { "LiteralOf162", distinct(162), {} },
+        { "LiteralOf163", distinct(163), {} },
+        { "LiteralOf321", distinct(321), {} },
+        { "LongRunsAndLiterals",
+            join({ distinct(5), repeat(300, 28), distinct(170, 3), repeat(2, 81), repeat(4, 224) }),
+            {} },
     };
 }
 
@@ -103,7 +103,7 @@ TEST_P(Encoder, KeepsTheRulesAndDecodesBack)
 
     // Two rows, the second reversed, so that row order counts too.
     const Row reversed(c.row.rbegin(), c.row.rend());
-    const Row indices = join({c.row, reversed});
+    const Row indices = join({ c.row, reversed });
     const QByteArray file = encodeFrameFile(width, 2, indices);
     const QImage ours = decodeFrame(file);
     const QImage qt = QImage::fromData(file, "BMP").convertToFormat(QImage::Format_RGB32);
@@ -121,8 +121,6 @@ TEST_P(Encoder, KeepsTheRulesAndDecodesBack)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, Encoder, testing::ValuesIn(encoderCases()),
-                         [](const testing::TestParamInfo<EncoderCase> &info) {
-                             return info.param.name;
-                         });
+    [](const testing::TestParamInfo<EncoderCase> &info) { return info.param.name; });
 
 } // namespace

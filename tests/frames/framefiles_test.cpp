@@ -41,16 +41,16 @@ QImage readWithQt(const QByteArray &file)
     return reader.read();
 }
 
-template<typename T>
-T field(const QByteArray &file, qsizetype offset)
+template<typename T> T field(const QByteArray &file, qsizetype offset)
 {
     return qFromLittleEndian<T>(file.constData() + offset);
 }
 
 QByteArray expectedPalette()
 {
-    constexpr std::array<std::uint8_t, 8> levels = {0x00, 0x24, 0x49, 0x6D, 0x92, 0xB6, 0xDB, 0xFF};
-    constexpr std::array<std::uint8_t, 4> blue = {0x00, 0x55, 0xAA, 0xFF};
+    constexpr std::array<std::uint8_t, 8> levels
+        = { 0x00, 0x24, 0x49, 0x6D, 0x92, 0xB6, 0xDB, 0xFF };
+    constexpr std::array<std::uint8_t, 4> blue = { 0x00, 0x55, 0xAA, 0xFF };
     QByteArray palette;
     for (int i = 0; i < 256; ++i) {
         palette.append(char(blue[i & 3]));
@@ -96,7 +96,8 @@ TEST_P(FrameFile, HeaderFields)
 
 TEST_P(FrameFile, StreamKeepsEveryRule)
 {
-    const Rle8Stream stream = readRle8Stream(QByteArrayView(file).sliced(pixelOffset), width, height);
+    const Rle8Stream stream
+        = readRle8Stream(QByteArrayView(file).sliced(pixelOffset), width, height);
     EXPECT_EQ(stream.error, "");
     EXPECT_EQ(stream.rows.size(), std::size_t(height));
     EXPECT_EQ(file.right(2), QByteArray("\0\1", 2));
@@ -111,7 +112,8 @@ TEST_P(FrameFile, DecodersAgreeWithTheStream)
     EXPECT_EQ(ours.format(), QImage::Format_RGB32);
     EXPECT_TRUE(ours == qt.convertToFormat(QImage::Format_RGB32));
 
-    const Rle8Stream stream = readRle8Stream(QByteArrayView(file).sliced(pixelOffset), width, height);
+    const Rle8Stream stream
+        = readRle8Stream(QByteArrayView(file).sliced(pixelOffset), width, height);
     ASSERT_EQ(stream.error, "");
     const QByteArray palette = file.mid(54, 1024);
     int mismatches = 0;
@@ -119,7 +121,8 @@ TEST_P(FrameFile, DecodersAgreeWithTheStream)
         const auto &row = stream.rows[height - 1 - y];
         for (int x = 0; x < width; ++x) {
             const int i = row[x] * 4;
-            const QRgb wanted = qRgb(uchar(palette[i + 2]), uchar(palette[i + 1]), uchar(palette[i]));
+            const QRgb wanted
+                = qRgb(uchar(palette[i + 2]), uchar(palette[i + 1]), uchar(palette[i]));
             mismatches += ours.pixel(x, y) != wanted;
         }
     }
@@ -150,9 +153,7 @@ TEST_P(FrameFile, ContentFigures)
 }
 
 INSTANTIATE_TEST_SUITE_P(AllFrames, FrameFile, testing::Range(1, frameCount + 1),
-                         [](const testing::TestParamInfo<int> &info) {
-                             return "frame" + std::to_string(info.param);
-                         });
+    [](const testing::TestParamInfo<int> &info) { return "frame" + std::to_string(info.param); });
 
 TEST(FrameSet, PalettesAreIdentical)
 {
@@ -171,7 +172,7 @@ TEST(FrameSet, EachViewIsClosestToANeighbour)
         views[i] = readWithQt(readFrame(i + 1)).convertToFormat(QImage::Format_RGB32);
         ASSERT_EQ(views[i].size(), QSize(width, height)) << "frame " << i + 1;
     }
-    std::array<std::array<int, frameCount>, frameCount> differing{};
+    std::array<std::array<int, frameCount>, frameCount> differing {};
     for (int a = 0; a < frameCount; ++a) {
         for (int b = a + 1; b < frameCount; ++b) {
             int count = 0;

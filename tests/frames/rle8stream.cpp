@@ -8,7 +8,7 @@ Rle8Stream readRle8Stream(QByteArrayView stream, int width, int height)
     qsizetype pos = 0;
     auto fail = [&](const std::string &what) {
         result.error = what + " at byte " + std::to_string(pos) + " of row "
-                       + std::to_string(result.rows.size());
+            + std::to_string(result.rows.size());
         return result;
     };
     std::vector<std::uint8_t> row;

@@ -1,5 +1,5 @@
-#include "turntable.h"
 #include "scriptedtoolkit.h"
+#include "turntable.h"
 #include "valuetesting.h"
 
 #include <gtest/gtest.h>

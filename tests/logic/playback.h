@@ -1,7 +1,7 @@
 #pragma once
 
-#include "turntable.h"
 #include "scriptedtoolkit.h"
+#include "turntable.h"
 
 #include <gtest/gtest.h>
 

@@ -9,8 +9,8 @@
 // the end a script expects (Escape, a double-click, a run-time error) would
 // otherwise turn for ever.
 
-#include "turntable.h"
 #include "toolkit.h"
+#include "turntable.h"
 
 #include <QColor>
 #include <QPixmap>

@@ -104,8 +104,7 @@ TEST_F(KeysTest, ModifiersGiveTheirCharacter)
     for (const auto &[keys, step] : steps) {
         ASSERT_NO_FATAL_FAILURE(press(keys));
         if (step == 0) {
-            EXPECT_TRUE(holdsStill(shown, 10))
-                << "keys " << keys << " moved the view";
+            EXPECT_TRUE(holdsStill(shown, 10)) << "keys " << keys << " moved the view";
             continue;
         }
         const int expected = FrameSet::neighbour(shown, step);

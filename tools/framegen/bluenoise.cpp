@@ -88,7 +88,7 @@ BlueNoiseMask makeMask()
             break;
     }
 
-    BlueNoiseMask mask{};
+    BlueNoiseMask mask {};
     // Ranks below the start: take away the tightest clusters.
     {
         std::vector<bool> set = start;

@@ -42,14 +42,15 @@ std::vector<std::uint8_t> ditherToFramePalette(const QImage &rendering, int fact
     const BlueNoiseMask &mask = blueNoiseMask();
     // Each channel reads the map at its own offset, so that the three
     // patterns do not coincide.
-    constexpr std::array<std::array<int, 2>, 3> offsets = {{{0, 0}, {21, 37}, {43, 11}}};
+    constexpr std::array<std::array<int, 2>, 3> offsets = { { { 0, 0 }, { 21, 37 }, { 43, 11 } } };
 
     std::vector<std::uint8_t> indices(std::size_t(width) * height, 0);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            std::array<int, 3> sum = {0, 0, 0};
+            std::array<int, 3> sum = { 0, 0, 0 };
             for (int sy = 0; sy < factor; ++sy) {
-                const auto *line = reinterpret_cast<const QRgb *>(source.constScanLine(y * factor + sy));
+                const auto *line
+                    = reinterpret_cast<const QRgb *>(source.constScanLine(y * factor + sy));
                 for (int sx = 0; sx < factor; ++sx) {
                     const QRgb c = line[x * factor + sx];
                     sum[0] += qRed(c);
@@ -60,7 +61,7 @@ std::vector<std::uint8_t> ditherToFramePalette(const QImage &rendering, int fact
             std::array<int, 3> value;
             for (int c = 0; c < 3; ++c)
                 value[c] = (sum[c] * one + samples / 2) / samples;
-            if (std::max({value[0], value[1], value[2]}) < backgroundLimit)
+            if (std::max({ value[0], value[1], value[2] }) < backgroundLimit)
                 continue;
             std::array<int, 3> level;
             for (int c = 0; c < 3; ++c) {
@@ -70,7 +71,8 @@ std::vector<std::uint8_t> ditherToFramePalette(const QImage &rendering, int fact
                 level[c] = c < 2 ? ditherLevel(value[c], rank, FramePalette::levels)
                                  : ditherLevel(value[c], rank, FramePalette::blueLevels);
             }
-            indices[std::size_t(y) * width + x] = std::uint8_t(level[0] << 5 | level[1] << 2 | level[2]);
+            indices[std::size_t(y) * width + x]
+                = std::uint8_t(level[0] << 5 | level[1] << 2 | level[2]);
         }
     }
     return indices;

@@ -36,7 +36,9 @@ bool makeFrame(const QDir &renderDir, const QDir &outDir, int number)
     if (factor < 1 || rendering.width() != factor * frameWidth
         || rendering.height() != factor * frameHeight)
         return fail(QStringLiteral("%1 is not a multiple of %2 x %3")
-                        .arg(inPath).arg(frameWidth).arg(frameHeight));
+                        .arg(inPath)
+                        .arg(frameWidth)
+                        .arg(frameHeight));
 
     const auto indices = ditherToFramePalette(rendering, factor);
     const QByteArray file = encodeFrameFile(frameWidth, frameHeight, indices);

@@ -60,8 +60,7 @@ void appendLiteral(QByteArray &out, std::span<const std::uint8_t> pixels)
         appendEncoded(out, 1, pixels[pos]);
 }
 
-template<typename T>
-void put(QByteArray &out, qsizetype offset, T value)
+template<typename T> void put(QByteArray &out, qsizetype offset, T value)
 {
     qToLittleEndian(value, out.data() + offset);
 }
