@@ -258,19 +258,28 @@ XSession::WindowId XSession::waitForClientWindow(pid_t pid, std::chrono::millise
 
 XSession::WindowId XSession::unmanagedWindow(pid_t pid) const
 {
+    const auto clients = clientList();
+    for (const WindowId window : rootWindowsOf(pid)) {
+        if (!contains(clients, window))
+            return window;
+    }
+    return 0;
+}
+
+std::vector<XSession::WindowId> XSession::rootWindowsOf(pid_t pid) const
+{
     Window root = 0, parent = 0, *children = nullptr;
     unsigned count = 0;
+    std::vector<WindowId> windows;
     if (!XQueryTree(m_display, DefaultRootWindow(m_display), &root, &parent, &children, &count))
-        return 0;
-    const auto clients = clientList();
-    WindowId found = 0;
-    for (unsigned i = 0; i < count && !found; ++i) {
-        if (windowPid(children[i]) == pid && !contains(clients, children[i]))
-            found = children[i];
+        return windows;
+    for (unsigned i = 0; i < count; ++i) {
+        if (windowPid(children[i]) == pid)
+            windows.push_back(children[i]);
     }
     if (children)
         XFree(children);
-    return found;
+    return windows;
 }
 
 pid_t XSession::windowPid(WindowId window) const
@@ -421,18 +430,6 @@ pid_t XSession::windowManagerPid() const
 
 XSession::WindowId XSession::topLevelWindowOf(pid_t pid) const
 {
-    Window root = 0, parent = 0;
-    Window *children = nullptr;
-    unsigned count = 0;
-    WindowId found = 0;
-    if (!XQueryTree(m_display, DefaultRootWindow(m_display), &root, &parent, &children, &count))
-        return 0;
-    for (unsigned i = 0; i < count && !found; ++i) {
-        const auto owner = longProperty(m_display, children[i], "_NET_WM_PID", XA_CARDINAL);
-        if (!owner.empty() && pid_t(owner.front()) == pid)
-            found = children[i];
-    }
-    if (children)
-        XFree(children);
-    return found;
+    const auto windows = rootWindowsOf(pid);
+    return windows.empty() ? 0 : windows.front();
 }

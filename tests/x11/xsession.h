@@ -88,7 +88,8 @@ public:
     void setKeyRepeat(std::chrono::milliseconds delay, std::chrono::milliseconds interval) const;
     // The window manager's process, to stop and continue it.
     pid_t windowManagerPid() const;
-    // A top-level window of process pid, whether managed yet or not; 0 if none.
+    // A window of process pid among the root's own children, as a window is
+    // until the window manager takes it on; 0 if none.
     WindowId topLevelWindowOf(pid_t pid) const;
 
 private:
@@ -99,6 +100,7 @@ private:
     // Reparented or listed by the window manager, and on screen.
     bool isManaged(WindowId window) const;
     pid_t windowPid(WindowId window) const;
+    std::vector<WindowId> rootWindowsOf(pid_t pid) const;
     std::vector<std::string> environment() const;
 
     _XDisplay *m_display = nullptr;
