@@ -133,7 +133,7 @@ void Kalvorin::centre()
 
 // The event loop delivers Picture1's input before the turntable has started;
 // it waits, in order, for the turntable's first event pump.
-void Kalvorin::handle(std::function<void()> handler)
+template<typename Handler> void Kalvorin::handle(Handler handler)
 {
     if (turntableStarted)
         handler();

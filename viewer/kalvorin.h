@@ -61,7 +61,7 @@ private slots:
 private:
     void centre();
     void activateOnce();
-    void handle(std::function<void()> handler);
+    template<typename Handler> void handle(Handler handler);
 
     std::unique_ptr<Ui::Kalvorin> ui;
     std::array<FrameHolder *, 24> holders {};
