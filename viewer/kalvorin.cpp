@@ -23,12 +23,7 @@ Kalvorin::Kalvorin(QWidget *parent)
     // Queued, so that the turntable, which never returns, runs from the event
     // loop and not from inside the delivery of the activation.
     connect(
-        this, &Kalvorin::activated, this,
-        [this] {
-            turntableStarted = true;
-            turntable.activate();
-        },
-        Qt::QueuedConnection);
+        this, &Kalvorin::activated, this, [this] { turntable.activate(); }, Qt::QueuedConnection);
 }
 
 Kalvorin::~Kalvorin() = default;
@@ -64,6 +59,8 @@ bool Kalvorin::setPicture(const QPixmap &picture)
 
 void Kalvorin::pumpEvents()
 {
+    // What waited for this pump happened before anything pending now.
+    inputHeld = false;
     for (const auto &handler : std::exchange(heldInput, {}))
         handler();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
@@ -135,7 +132,7 @@ void Kalvorin::centre()
 // it waits, in order, for the turntable's first event pump.
 template<typename Handler> void Kalvorin::handle(Handler handler)
 {
-    if (turntableStarted)
+    if (!inputHeld)
         handler();
     else
         heldInput.push_back(std::move(handler));

@@ -37,7 +37,7 @@ public:
 
     QPixmap picture(int holder) const override;
     bool setPicture(const QPixmap &picture) override;
-    // Delivers first the input that came before the turntable started.
+    // Delivers first the input that came before the turntable's first pump.
     void pumpEvents() override;
     bool clear() override;
     [[noreturn]] void end() override;
@@ -68,6 +68,6 @@ private:
     Turntable turntable { *this };
     bool active = false;
     bool wasActivated = false;
-    bool turntableStarted = false;
-    std::vector<std::function<void()>> heldInput; // Picture1's, until the turntable starts
+    bool inputHeld = true; // until the turntable's first event pump
+    std::vector<std::function<void()>> heldInput; // Picture1's, in order
 };

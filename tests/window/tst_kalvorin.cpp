@@ -5,6 +5,7 @@
 #include "picturebox.h"
 
 #include <QImage>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QTest>
 
@@ -34,6 +35,7 @@ private slots:
     void pointerReachesTheTurntable();
     void clickReachesTheTurntable();
     void inputBeforeTheStartWaitsForTheFirstPump();
+    void inputThatWaitedGoesBeforeThePumpsOwn();
     void eventsAreBound();
 
 private:
@@ -219,6 +221,20 @@ void tst_Kalvorin::inputBeforeTheStartWaitsForTheFirstPump()
     QCOMPARE(state.k, Value::int16(10000));
     QCOMPARE(state.n, Value::int16(2));
     QCOMPARE(state.yyy, Value::single(140 * 29.84375f / 768));
+}
+
+// "+" typed as the window appears waits for the first pump; "/" typed a moment
+// later is pending in that pump. The turn stops where the user stopped it.
+void tst_Kalvorin::inputThatWaitedGoesBeforeThePumpsOwn()
+{
+    PictureBox *picture1 = window->picture1();
+    QTest::keyClick(picture1, '+');
+    QCoreApplication::postEvent(picture1,
+        new QKeyEvent(QEvent::KeyPress, Qt::Key_Slash, Qt::NoModifier, QStringLiteral("/")));
+    QVERIFY(window->playbackState().n.isEmpty());
+
+    window->pumpEvents();
+    QCOMPARE(window->playbackState().n, Value::int16(-2));
 }
 
 // A double-click ends the program; that it does so is seen from outside, in
