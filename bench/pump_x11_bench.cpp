@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -54,8 +55,11 @@ double median(std::vector<double> values)
 int main(int argc, char *argv[])
 {
     const XSession session;
-    qputenv("DISPLAY", QByteArray::fromStdString(session.displayName()));
-    qputenv("QT_QPA_PLATFORM", "xcb");
+    for (const std::string &entry : session.environment()) {
+        const std::size_t equals = entry.find('=');
+        qputenv(
+            entry.substr(0, equals).c_str(), QByteArray::fromStdString(entry.substr(equals + 1)));
+    }
     QApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
 

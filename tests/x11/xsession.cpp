@@ -6,6 +6,8 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include <QDir>
+
 #include <poll.h>
 #include <unistd.h>
 
@@ -96,6 +98,12 @@ bool contains(const std::vector<unsigned long> &list, unsigned long value)
 
 XSession::XSession()
 {
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        m_runtimeDir.emplace(QDir::tempPath() + QStringLiteral("/kalvorin-runtime-XXXXXX"));
+        if (!m_runtimeDir->isValid())
+            throw std::runtime_error(
+                "cannot make a runtime folder: " + m_runtimeDir->errorString().toStdString());
+    }
     XSetErrorHandler(ignoreXError);
     startServer();
     startWindowManager();
@@ -220,8 +228,11 @@ bool XSession::isManaged(WindowId window) const
 
 std::vector<std::string> XSession::environment() const
 {
-    return { "DISPLAY=" + m_displayName, "QT_QPA_PLATFORM=xcb",
+    std::vector<std::string> environment { "DISPLAY=" + m_displayName, "QT_QPA_PLATFORM=xcb",
         "WAYLAND_DISPLAY=", "XDG_SESSION_TYPE=x11" };
+    if (m_runtimeDir)
+        environment.push_back("XDG_RUNTIME_DIR=" + m_runtimeDir->path().toStdString());
+    return environment;
 }
 
 QSize XSession::screenSize() const

@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QRect>
+#include <QTemporaryDir>
 
 #include <chrono>
 #include <memory>
@@ -16,6 +17,8 @@ struct _XDisplay;
 // An X server with a window manager for driving a program from outside, as a
 // person would: a private Xvfb with openbox, started here and stopped by the
 // destructor. Xlib stays inside the .cpp, away from the Qt and test headers.
+// Where XDG_RUNTIME_DIR is unset, the programs started here share a private
+// runtime folder of the session's, so that Qt has nothing to warn about.
 class XSession
 {
 public:
@@ -45,6 +48,8 @@ public:
 
     std::string displayName() const { return m_displayName; }
     QSize screenSize() const;
+    // What a program on this display gets in its environment ("NAME=value").
+    std::vector<std::string> environment() const;
 
     // Starts a program on this display (with the xcb platform, whatever the
     // caller's environment says).
@@ -101,8 +106,8 @@ private:
     bool isManaged(WindowId window) const;
     pid_t windowPid(WindowId window) const;
     std::vector<WindowId> rootWindowsOf(pid_t pid) const;
-    std::vector<std::string> environment() const;
 
+    std::optional<QTemporaryDir> m_runtimeDir;
     _XDisplay *m_display = nullptr;
     std::string m_displayName;
     std::unique_ptr<ChildProcess> m_server;
