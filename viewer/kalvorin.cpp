@@ -59,10 +59,11 @@ bool Kalvorin::setPicture(const QPixmap &picture)
 
 void Kalvorin::pumpEvents()
 {
-    // What waited for this pump happened before anything pending now.
-    inputHeld = false;
-    for (const auto &handler : std::exchange(heldInput, {}))
-        handler();
+    // Once: what waited for the first pump happened before anything pending now.
+    if (std::exchange(inputHeld, false)) {
+        for (const auto &handler : std::exchange(heldInput, {}))
+            handler();
+    }
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
